@@ -1,0 +1,83 @@
+#include "framework/DocTemplate.h"
+
+#include "framework/Document.h"
+#include "framework/FrameWnd.h"
+#include "framework/MessageBox.h"
+#include "framework/View.h"
+#include "framework/WinApp.h"
+
+#include <utility>
+
+CSingleDocTemplate::CSingleDocTemplate(int resourceId, DocumentFactory makeDocument,
+                                       FrameFactory makeFrame, ViewFactory makeView)
+    : m_resourceId(resourceId), m_makeDocument(std::move(makeDocument)),
+      m_makeFrame(std::move(makeFrame)), m_makeView(std::move(makeView))
+{
+}
+
+CSingleDocTemplate::~CSingleDocTemplate()
+{
+    // The frame holds the view, which leaves the document as it goes.
+    m_frame.reset();
+    m_document.reset();
+}
+
+bool CSingleDocTemplate::CreateFrame()
+{
+    std::unique_ptr<CFrameWnd> frame = m_makeFrame();
+    if (!frame || !frame->LoadFrame())
+        return false;
+    CView* view = m_makeView();
+    if (!view)
+        return false;
+    frame->setCentralWidget(view);
+    m_document->AddView(view);
+    frame->SetActiveView(view);
+    m_frame = std::move(frame);
+    // The main window is known before the first document is set up, so that the document
+    // can reach the frame's bars from its first set-up on.
+    if (CWinApp* app = AfxGetApp(); app && !app->m_pMainWnd)
+        app->m_pMainWnd = m_frame.get();
+    return true;
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(const QString& path)
+{
+    const bool created = !m_document;
+    if (created)
+    {
+        m_document = m_makeDocument();
+        if (!m_document)
+            return nullptr;
+    }
+    if (!m_frame && !CreateFrame())
+    {
+        m_frame.reset();
+        m_document.reset();
+        return nullptr;
+    }
+
+    const bool fresh = path.isEmpty() || created;
+    if (fresh && !m_document->OnNewDocument())
+        return nullptr;
+    if (!path.isEmpty())
+    {
+        if (!m_document->OnOpenDocument(path))
+            return nullptr;
+        m_document->SetPathName(path);
+    }
+    if (fresh)
+    {
+        try
+        {
+            for (CView* view : m_document->GetViews())
+                view->OnInitialUpdate();
+        }
+        catch (const CResourceException&)
+        {
+            // The view has told the user; it stays without a picture.
+        }
+    }
+    m_frame->OnUpdateFrameTitle();
+    return m_document.get();
+}

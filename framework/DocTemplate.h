@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CDocument;
+class CFrameWnd;
+class CView;
+
+// One document, one frame and one view, made by the template's factories the first time a
+// document is needed and reused by every later New.
+class CSingleDocTemplate
+{
+public:
+    using DocumentFactory = std::function<std::unique_ptr<CDocument>()>;
+    using FrameFactory = std::function<std::unique_ptr<CFrameWnd>()>;
+    using ViewFactory = std::function<CView*()>;
+
+    CSingleDocTemplate(int resourceId, DocumentFactory makeDocument, FrameFactory makeFrame,
+                       ViewFactory makeView);
+    ~CSingleDocTemplate();
+
+    CSingleDocTemplate(const CSingleDocTemplate&) = delete;
+    CSingleDocTemplate& operator=(const CSingleDocTemplate&) = delete;
+
+    // An empty path makes a new document. A path makes one too when none exists yet (a file
+    // named at start-up), then takes the file for it. Null on failure.
+    CDocument* OpenDocumentFile(const QString& path);
+
+    int GetResourceId() const { return m_resourceId; }
+    CDocument* GetDocument() const { return m_document.get(); }
+    CFrameWnd* GetFrame() const { return m_frame.get(); }
+
+private:
+    bool CreateFrame();
+
+    int m_resourceId;
+    DocumentFactory m_makeDocument;
+    FrameFactory m_makeFrame;
+    ViewFactory m_makeView;
+    std::unique_ptr<CDocument> m_document;
+    std::unique_ptr<CFrameWnd> m_frame;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "framework/CmdTarget.h"
+
+#include <QString>
+
+#include <vector>
+
+class CView;
+class QIODevice;
+
+// The stream a document's serialisation reads from or writes to.
+class CArchive
+{
+public:
+    CArchive(QIODevice& device, bool storing) : m_device(device), m_storing(storing) {}
+
+    bool IsStoring() const { return m_storing; }
+    bool IsLoading() const { return !m_storing; }
+    QIODevice& GetFile() const { return m_device; }
+
+private:
+    QIODevice& m_device;
+    bool m_storing;
+};
+
+// A document: its title and file name, its views and its serialisation.
+class CDocument : public CCmdTarget
+{
+public:
+    CDocument();
+    ~CDocument() override;
+
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+
+    // Runs on every new document; overrides call the base first.
+    virtual bool OnNewDocument();
+    // Takes a file for the document; false when it cannot be read.
+    virtual bool OnOpenDocument(const QString& path);
+    virtual bool OnSaveDocument(const QString& path);
+    virtual void Serialize(CArchive& ar);
+
+    void SetTitle(const QString& title);
+    const QString& GetTitle() const { return m_strTitle; }
+    // The file name also becomes the title.
+    void SetPathName(const QString& path);
+    const QString& GetPathName() const { return m_strPathName; }
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    // The first view of the document, or null when it has none.
+    CView* GetFirstView() const;
+    const std::vector<CView*>& GetViews() const { return m_views; }
+    void UpdateAllViews(CView* sender, long hint, void* hintObject);
+
+    void OnFileSave();
+    void OnFileSaveAs();
+
+private:
+    bool DoSave(bool askForName);
+
+    QString m_strTitle;
+    QString m_strPathName;
+    bool m_bModified = false;
+    // Save writes straight to the file name only when this document wrote it itself;
+    // a name that came from Open is never overwritten without asking.
+    bool m_bSavedToPath = false;
+    std::vector<CView*> m_views;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "framework/CmdTarget.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <vector>
+
+class CDialogBar;
+class CDocument;
+class CStatusBar;
+class CToolBar;
+class CView;
+class QAction;
+class QMenu;
+
+// The main frame: its control bars by id, the active view, and the routing of every command
+// from its menu, toolbar, keys and dialog bars: the active view (and through it its
+// document), then the frame, then the application.
+class CFrameWnd : public QMainWindow, public CCmdTarget
+{
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Builds the frame's contents; false when OnCreate failed.
+    bool LoadFrame();
+    virtual bool PreCreateWindow() { return true; }
+    // 0 on success, -1 on failure.
+    virtual int OnCreate() { return 0; }
+
+    void SetActiveView(CView* view);
+    CView* GetActiveView() const { return m_activeView; }
+    CDocument* GetActiveDocument() const;
+
+    bool OnCmdMsg(int id, CCmdCode code, CCmdUI* ui) override;
+    // Routes a command; false when no table takes it.
+    bool SendCommand(int id);
+
+    // The action sends its id along the routing when triggered; its state follows the
+    // update handlers.
+    void AddCommandAction(QAction* action, int id);
+    QAction* GetCommandAction(int id) const;
+    void UpdateCmdUI(QAction* action);
+    void UpdateAllCmdUI();
+    // The menu's items are brought up to date each time it opens.
+    void WatchMenu(QMenu* menu);
+
+    // Control bars carry the id of the command that shows and hides them.
+    void RegisterControlBar(int id, QWidget* bar);
+    QWidget* GetControlBar(int id) const;
+    void ShowControlBar(QWidget* bar, bool show);
+    bool OnBarCheck(int id);
+    void OnUpdateControlBarMenu(CCmdUI& ui);
+
+    void DockControlBar(CToolBar* bar, Qt::ToolBarArea area);
+    // Docks the bar at the area when it allows it, otherwise at the first side it allows.
+    void DockControlBar(CDialogBar* bar, Qt::DockWidgetArea area);
+
+    CStatusBar* GetMessageBar() const;
+    // The panel of controls a dialog bar hosts, or null.
+    QWidget* GetDialogBarContent(int barId) const;
+
+    // Caption: "document title - application title".
+    virtual void OnUpdateFrameTitle();
+
+private:
+    CView* m_activeView = nullptr;
+    std::map<int, QWidget*> m_bars;
+    std::map<int, QAction*> m_actions;
+};

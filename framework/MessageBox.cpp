@@ -1,0 +1,19 @@
+#include "framework/MessageBox.h"
+
+#include "framework/FrameWnd.h"
+#include "framework/WinApp.h"
+
+#include <QMessageBox>
+
+void AfxMessageBox(const QString& text)
+{
+    CWinApp* app = AfxGetApp();
+    QMessageBox box(QMessageBox::Warning, app ? app->m_pszAppName : QString(), text,
+                    QMessageBox::Ok, AfxGetMainWnd());
+    box.exec();
+}
+
+void AfxThrowResourceException()
+{
+    throw CResourceException();
+}

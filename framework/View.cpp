@@ -1,0 +1,144 @@
+#include "framework/View.h"
+
+#include "framework/Document.h"
+#include "framework/FrameWnd.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+CView::CView(QWidget* parent) : QWidget(parent)
+{
+    // Every paint covers the whole view, so the background is never erased first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(false);
+}
+
+CView::~CView()
+{
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+CFrameWnd* CView::GetParentFrame() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = dynamic_cast<CFrameWnd*>(w))
+            return frame;
+    return nullptr;
+}
+
+void CView::OnInitialUpdate()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CView::OnUpdate(CView* sender, long hint, void* hintObject)
+{
+    Q_UNUSED(sender);
+    Q_UNUSED(hint);
+    Q_UNUSED(hintObject);
+    update();
+}
+
+bool CView::OnCmdMsg(int id, CCmdCode code, CCmdUI* ui)
+{
+    if (CCmdTarget::OnCmdMsg(id, code, ui))
+        return true;
+    return m_pDocument && m_pDocument->OnCmdMsg(id, code, ui);
+}
+
+void CView::SetTimer(int id, int periodMs)
+{
+    CTimer& entry = m_timers[id];
+    entry.period = std::max(periodMs, MIN_TIMER_PERIOD);
+    // Starting a running QBasicTimer stops it first: there is never more than one per id.
+    entry.timer.start(entry.period, Qt::PreciseTimer, this);
+}
+
+void CView::KillTimer(int id)
+{
+    const auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return;
+    it->second.timer.stop();
+    m_timers.erase(it);
+}
+
+bool CView::IsTimerRunning(int id) const
+{
+    const auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second.timer.isActive();
+}
+
+int CView::GetTimerPeriod(int id) const
+{
+    const auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second.timer.isActive() ? it->second.period : 0;
+}
+
+void CView::RedrawWindow()
+{
+    repaint();
+}
+
+void CView::OnLButtonDown(Qt::KeyboardModifiers, QPoint) {}
+void CView::OnLButtonUp(Qt::KeyboardModifiers, QPoint) {}
+void CView::OnRButtonDown(Qt::KeyboardModifiers, QPoint) {}
+void CView::OnRButtonUp(Qt::KeyboardModifiers, QPoint) {}
+void CView::OnMouseMove(Qt::KeyboardModifiers, QPoint) {}
+
+void CView::paintEvent(QPaintEvent*)
+{
+    QPainter dc(this);
+    OnDraw(dc);
+}
+
+void CView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    OnSize(width(), height());
+}
+
+void CView::timerEvent(QTimerEvent* event)
+{
+    for (const auto& [id, entry] : m_timers)
+    {
+        if (entry.timer.timerId() == event->timerId())
+        {
+            OnTimer(id);
+            return;
+        }
+    }
+    QWidget::timerEvent(event);
+}
+
+// While a button is held the window system keeps sending the view the mouse's moves, so no
+// explicit capture is needed.
+void CView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(event->modifiers(), event->position().toPoint());
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(event->modifiers(), event->position().toPoint());
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void CView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(event->modifiers(), event->position().toPoint());
+    else if (event->button() == Qt::RightButton)
+        OnRButtonUp(event->modifiers(), event->position().toPoint());
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void CView::mouseMoveEvent(QMouseEvent* event)
+{
+    OnMouseMove(event->modifiers(), event->position().toPoint());
+}
