@@ -1,0 +1,84 @@
+#include "view/RasterSurface.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "view/RasterEllipse.h"
+
+namespace
+{
+// Below this many sprites a second band costs more than it saves.
+constexpr std::size_t kBandedBatch = 20000;
+
+int ClampToInt(std::int64_t v, int lo, int hi)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
+}
+} // namespace
+
+CRasterSurface::CRasterSurface(int width, int height)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
+      m_pixels(static_cast<std::size_t>(m_width) * m_height, ToPixel(0))
+{
+}
+
+std::uint32_t CRasterSurface::ToPixel(std::uint32_t colour)
+{
+    return 0xff000000u | (colour & 0xffu) << 16 | (colour & 0xff00u) | (colour >> 16 & 0xffu);
+}
+
+std::uint32_t CRasterSurface::ColourAt(int x, int y) const
+{
+    return ToPixel(m_pixels[static_cast<std::size_t>(y) * m_width + x]) & 0x00ffffffu;
+}
+
+void CRasterSurface::FillSolidRect(int x, int y, int cx, int cy, std::uint32_t colour)
+{
+    if (cx <= 0 || cy <= 0)
+        return;
+    const int x0 = ClampToInt(x, 0, m_width), x1 = ClampToInt(std::int64_t{x} + cx, 0, m_width);
+    const int y0 = ClampToInt(y, 0, m_height), y1 = ClampToInt(std::int64_t{y} + cy, 0, m_height);
+    if (x0 >= x1)
+        return;
+    const std::uint32_t pixel = ToPixel(colour);
+    for (int row = y0; row < y1; ++row)
+    {
+        std::uint32_t* line = m_pixels.data() + static_cast<std::size_t>(row) * m_width;
+        std::fill(line + x0, line + x1, pixel);
+    }
+}
+
+void CRasterSurface::Ellipse(int left, int top, int right, int bottom, std::uint32_t fill,
+                             std::uint32_t outline)
+{
+    const std::uint32_t fillPixel = ToPixel(fill), rimPixel = ToPixel(outline);
+    const int y0 = ClampToInt(top, 0, m_height), y1 = ClampToInt(bottom, 0, m_height);
+    for (int row = y0; row < y1; ++row)
+    {
+        const CEllipseRow shape = EllipseRow(left, top, right, bottom, row);
+        const int b = ClampToInt(shape.run.begin, 0, m_width);
+        const int e = ClampToInt(shape.run.end, 0, m_width);
+        if (b >= e)
+            continue;
+        const int fb = ClampToInt(shape.fill.begin, b, e);
+        const int fe = std::max(fb, ClampToInt(shape.fill.end, b, e));
+        std::uint32_t* line = m_pixels.data() + static_cast<std::size_t>(row) * m_width;
+        std::fill(line + b, line + fb, rimPixel);
+        std::fill(line + fb, line + fe, fillPixel);
+        std::fill(line + fe, line + e, rimPixel);
+    }
+}
+
+void CRasterSurface::PaintSprites(const CSprite* sprites, std::size_t count, ESpriteShape shape)
+{
+    CRasterCanvas canvas{m_pixels.data(), m_width, m_height};
+    // Bands start on a multiple of eight rows so each keeps whole tiles of its own.
+    const int split = (m_height / 2) & ~7;
+    if (count < kBandedBatch || split == 0 || std::thread::hardware_concurrency() < 2)
+    {
+        m_bands[0].Paint(canvas, 0, m_height, sprites, count, shape);
+        return;
+    }
+    std::jthread lower([&] { m_bands[1].Paint(canvas, split, m_height, sprites, count, shape); });
+    m_bands[0].Paint(canvas, 0, split, sprites, count, shape);
+}
