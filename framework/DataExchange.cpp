@@ -1,0 +1,195 @@
+#include "framework/DataExchange.h"
+
+#include "framework/DialogTemplate.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+
+#include <limits>
+
+namespace
+{
+// Reads optional sign and decimal digits with spaces around them; `magnitude` is refused
+// once it passes `limit`.
+bool ParseDecimal(const QString& text, bool& negative, std::uint64_t& magnitude,
+                  std::uint64_t limit)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype pos = 0;
+    negative = false;
+    if (pos < trimmed.size() && (trimmed[pos] == u'+' || trimmed[pos] == u'-'))
+    {
+        negative = trimmed[pos] == u'-';
+        ++pos;
+    }
+    if (pos == trimmed.size())
+        return false;
+    magnitude = 0;
+    for (; pos < trimmed.size(); ++pos)
+    {
+        const char16_t c = trimmed[pos].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > limit)
+            return false;
+    }
+    return true;
+}
+
+void ShowMessage(CDataExchange* pDX, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, pDX->m_pDlgWnd);
+    box.exec();
+}
+
+QString TextOf(const QWidget* control)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    return control->property("text").toString();
+}
+
+void SetTextOf(QWidget* control, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else
+        control->setProperty("text", text);
+}
+
+// Sets a radio button's state even where its group would refuse to clear the last one.
+void SetRadioChecked(QRadioButton* button, bool checked)
+{
+    QButtonGroup* group = button->group();
+    const bool exclusive = group != nullptr && group->exclusive();
+    if (exclusive)
+        group->setExclusive(false);
+    button->setChecked(checked);
+    if (exclusive)
+        group->setExclusive(true);
+}
+} // namespace
+
+CDataExchange::CDataExchange(QWidget* pDlgWnd, bool bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+{
+}
+
+QWidget* CDataExchange::PrepareCtrl(int id)
+{
+    m_pLastControl = FindDlgItem(m_pDlgWnd, id);
+    return m_pLastControl;
+}
+
+void CDataExchange::Fail()
+{
+    if (m_bSaveAndValidate && m_pLastControl != nullptr)
+    {
+        m_pLastControl->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(m_pLastControl))
+            edit->selectAll();
+    }
+    throw CDataExchangeFailure();
+}
+
+bool ParseSigned32(const QString& text, std::int32_t& value)
+{
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+    if (!ParseDecimal(text, negative, magnitude, limit))
+        return false;
+    if (!negative && magnitude == limit)
+        return false;
+    value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                               : static_cast<std::int64_t>(magnitude));
+    return true;
+}
+
+bool ParseUnsigned32(const QString& text, std::uint32_t& value)
+{
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    if (!ParseDecimal(text, negative, magnitude, std::numeric_limits<std::uint32_t>::max()) ||
+        negative)
+        return false;
+    value = static_cast<std::uint32_t>(magnitude);
+    return true;
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value)
+{
+    QWidget* control = pDX->PrepareCtrl(id);
+    if (control == nullptr)
+        return;
+    if (!pDX->m_bSaveAndValidate)
+    {
+        SetTextOf(control, QString::number(value));
+        return;
+    }
+    std::int32_t parsed = 0;
+    if (!ParseSigned32(TextOf(control), parsed))
+    {
+        ShowMessage(pDX, QObject::tr("Please enter an integer."));
+        pDX->Fail();
+    }
+    value = parsed;
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value)
+{
+    QWidget* control = pDX->PrepareCtrl(id);
+    if (control == nullptr)
+        return;
+    if (!pDX->m_bSaveAndValidate)
+    {
+        SetTextOf(control, QString::number(value));
+        return;
+    }
+    std::uint32_t parsed = 0;
+    if (!ParseUnsigned32(TextOf(control), parsed))
+    {
+        ShowMessage(pDX, QObject::tr("Please enter a positive integer."));
+        pDX->Fail();
+    }
+    value = parsed;
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, std::int32_t value, std::int32_t min, std::int32_t max)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= min && value <= max))
+        return;
+    ShowMessage(pDX, QObject::tr("Please enter an integer between %1 and %2.").arg(min).arg(max));
+    pDX->Fail();
+}
+
+void DDX_Radio(CDataExchange* pDX, int firstId, int& index)
+{
+    if (pDX->PrepareCtrl(firstId) == nullptr)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        index = -1;
+    int radio = 0;
+    for (QWidget* control : DlgGroupFrom(pDX->m_pDlgWnd, firstId))
+    {
+        auto* button = qobject_cast<QRadioButton*>(control);
+        if (button == nullptr)
+            continue;
+        if (pDX->m_bSaveAndValidate)
+        {
+            if (button->isChecked())
+                index = radio;
+        }
+        else
+        {
+            SetRadioChecked(button, radio == index);
+        }
+        ++radio;
+    }
+}
