@@ -1,5 +1,6 @@
 #include "framework/ControlBars.h"
 
+#include <QEvent>
 #include <QLabel>
 
 CToolBar::CToolBar(QWidget* parent) : QToolBar(parent)
@@ -7,6 +8,22 @@ CToolBar::CToolBar(QWidget* parent) : QToolBar(parent)
     setMovable(true);
     setFloatable(true);
     setAllowedAreas(Qt::AllToolBarAreas);
+}
+
+void CToolBar::AddButton(QAction* action, bool hasToolTip)
+{
+    addAction(action);
+    // A tool button takes its action's text as the tool tip unless kept from showing one.
+    if (!hasToolTip)
+        if (QWidget* button = widgetForAction(action))
+            button->installEventFilter(this);
+}
+
+bool CToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QToolBar::eventFilter(watched, event);
 }
 
 CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent)

@@ -9,11 +9,17 @@
 
 class QLabel;
 
-// A toolbar that can float and dock on any side of its frame.
+// A toolbar that can float and dock on any side of its frame. A button shows a tool tip only
+// when its command has one.
 class CToolBar : public QToolBar
 {
 public:
     explicit CToolBar(QWidget* parent = nullptr);
+
+    void AddButton(QAction* action, bool hasToolTip);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // One pane of the status bar: its id and the text it shows.
