@@ -1,60 +1,74 @@
 #include "engine/Slide.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "engine/StepProgram.h"
 
 namespace
 {
 constexpr int kMaxSize = 1000;
+// Below this many words a step runs on the calling thread alone.
+constexpr std::uint64_t kWordsPerThread = 16384;
 
 CellKey MakeKey(int x, int y, int z)
 {
     return ((z & 0x3FF) << 20) | ((y & 0x3FF) << 10) | (x & 0x3FF);
 }
 
-void Decode(CellKey key, int& x, int& y, int& z)
+unsigned HardwareThreads()
 {
-    x = key & 0x3FF;
-    y = (key >> 10) & 0x3FF;
-    z = (key >> 20) & 0x3FF;
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Counts beyond the tables (26 or 27 neighbours) give no birth and always death.
-bool Born(const std::uint8_t* birth, int count) { return count < 26 && birth[count] != 0; }
-bool Dies(const std::uint8_t* death, int count) { return count >= 26 || death[count] != 0; }
+// dst |= src moved `dy` bits up (dy in -1..1), over a bitmap of `words` words.
+void OrShifted(const std::uint64_t* src, int dy, int words, std::uint64_t* dst)
+{
+    for (int i = 0; i < words; ++i)
+    {
+        if (dy == 0)
+            dst[i] |= src[i];
+        else if (dy > 0)
+            dst[i] |= (src[i] << 1) | (i > 0 ? src[i - 1] >> 63 : 0);
+        else
+            dst[i] |= (src[i] >> 1) | (i + 1 < words ? src[i + 1] << 63 : 0);
+    }
+}
 } // namespace
 
 CSlide::CSlide(int x, int y, int z)
-    : m_limit1(0), m_limit2(0), m_births(0), m_deaths(0), m_stable(0)
+    : m_limit1(0), m_limit2(0), m_births(0), m_deaths(0), m_stable(0), m_threads(HardwareThreads())
 {
     std::memset(m_mask, 0, sizeof m_mask);
     std::memset(m_birth, 0, sizeof m_birth);
     std::memset(m_death, 0, sizeof m_death);
-    m_cursor = m_cells.end();
     SetDimensions(x, y, z);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
-CSlide::~CSlide() { EraseAll(); }
+CSlide::~CSlide() = default;
 
 bool CSlide::Inside(int x, int y, int z) const
 {
-    return x >= 0 && x < m_sizeX && y >= 0 && y < m_sizeY && z >= 0 && z < m_sizeZ;
+    return x >= 0 && x < m_cells.SizeX() && y >= 0 && y < m_cells.SizeY() && z >= 0 &&
+           z < m_cells.SizeZ();
 }
 
 void CSlide::SetDimensions(int x, int y, int z)
 {
-    m_sizeX = std::min(x, kMaxSize);
-    m_sizeY = std::min(y, kMaxSize);
-    m_sizeZ = std::min(z, kMaxSize);
-    m_sizeX = std::max(m_sizeX, 10);
-    m_sizeY = std::max(m_sizeY, 10);
-    m_sizeZ = std::max(m_sizeZ, 1);
+    x = std::max(std::min(x, kMaxSize), 10);
+    y = std::max(std::min(y, kMaxSize), 10);
+    z = std::max(std::min(z, kMaxSize), 1);
+    if (x != m_cells.SizeX() || y != m_cells.SizeY() || z != m_cells.SizeZ())
+        Relayout(x, y, z);
 
-    const int m = std::max({m_sizeX, m_sizeY, m_sizeZ});
-    const int x1 = m_sizeX - 1, y1 = m_sizeY - 1, z1 = m_sizeZ - 1;
+    // Markers every 5 cells along the 12 edges; positions past an edge's end are dropped.
+    const int m = std::max({x, y, z});
+    const int x1 = x - 1, y1 = y - 1, z1 = z - 1;
     for (int p = 0; p < m; p += 5)
     {
         AddCell(p, 0, 0, true);
@@ -70,35 +84,64 @@ void CSlide::SetDimensions(int x, int y, int z)
         AddCell(0, y1, p, true);
         AddCell(x1, y1, p, true);
     }
+}
 
-    for (auto it = m_cells.begin(); it != m_cells.end();)
+// Moves the cells that fit into a box of the new size; the others die.
+void CSlide::Relayout(int x, int y, int z)
+{
+    m_next = CCellGrid(); // free the scratch first to keep the peak low
+    CCellGrid fresh;
+    fresh.Resize(x, y, z);
+    const int lastWord = fresh.RowWords() - 1;
+    std::uint64_t kept = 0;
+    for (int cz = 0; cz < std::min(z, m_cells.SizeZ()); ++cz)
     {
-        int cx, cy, cz;
-        Decode(*it, cx, cy, cz);
-        if (cx >= m_sizeX || cy >= m_sizeY || cz >= m_sizeZ)
-        {
-            it = m_cells.erase(it);
-            ++m_deaths;
-        }
-        else
-            ++it;
+        const std::uint64_t* rows = m_cells.PlaneRows(cz);
+        for (int i = 0; i < m_cells.PlaneRowWords(); ++i)
+            for (std::uint64_t bits = rows[i]; bits; bits &= bits - 1)
+            {
+                const int cy = i * 64 + std::countr_zero(bits);
+                if (cy >= y)
+                    break;
+                const std::uint64_t* from = m_cells.Words() + m_cells.RowIndex(cy, cz);
+                std::uint64_t* to = fresh.Words() + fresh.RowIndex(cy, cz);
+                for (unsigned mask = m_cells.RowMask(cy, cz); mask; mask &= mask - 1)
+                {
+                    const int w = std::countr_zero(mask);
+                    if (w > lastWord)
+                        break;
+                    const std::uint64_t word =
+                        w == lastWord ? from[w] & fresh.LastWordMask() : from[w];
+                    if (!word)
+                        continue;
+                    to[w] = word;
+                    fresh.MarkWord(cy, cz, w);
+                    kept += std::popcount(word);
+                }
+            }
     }
+    m_deaths += static_cast<std::uint32_t>(m_population - kept);
+    m_population = kept;
+    m_cells = std::move(fresh);
+    m_next.Resize(x, y, z);
+    m_cursorAtEnd = true;
 }
 
 void CSlide::GetDimensions(int& x, int& y, int& z) const
 {
-    x = m_sizeX;
-    y = m_sizeY;
-    z = m_sizeZ;
+    x = m_cells.SizeX();
+    y = m_cells.SizeY();
+    z = m_cells.SizeZ();
 }
 
 void CSlide::AddCell(int x, int y, int z, bool forced)
 {
-    if (!forced && m_limit2 > 0 && static_cast<std::int64_t>(m_cells.size()) > m_limit2)
+    if (!forced && m_limit2 > 0 && static_cast<std::int64_t>(m_population) > m_limit2)
         return;
     if (!Inside(x, y, z))
         return;
-    m_cells.insert(MakeKey(x, y, z));
+    if (m_cells.Set(x, y, z))
+        ++m_population;
     ++m_births;
 }
 
@@ -106,28 +149,31 @@ void CSlide::RemoveCell(int x, int y, int z)
 {
     if (!Inside(x, y, z))
         return;
-    m_cells.erase(MakeKey(x, y, z));
+    if (m_cells.Clear(x, y, z))
+        --m_population;
     ++m_deaths;
 }
 
 bool CSlide::IsAlive(int x, int y, int z) const
 {
-    return Inside(x, y, z) && m_cells.count(MakeKey(x, y, z)) != 0;
+    return Inside(x, y, z) && m_cells.Test(x, y, z);
 }
 
 void CSlide::EraseAll()
 {
-    m_cells.clear();
-    m_counts.clear();
+    m_cells.ClearAll();
+    m_population = 0;
     m_births = m_deaths = m_stable = 0;
+    m_cursorAtEnd = true;
 }
 
 void CSlide::RandomCluster(bool centred)
 {
-    int cx = m_sizeX / 2 + 1, cy = m_sizeY / 2 + 1, cz = m_sizeZ / 2 + 1;
+    const int sx = m_cells.SizeX(), sy = m_cells.SizeY(), sz = m_cells.SizeZ();
+    int cx = sx / 2 + 1, cy = sy / 2 + 1, cz = sz / 2 + 1;
     if (!centred)
     {
-        const int gx = m_sizeX / 3 + 1, gy = m_sizeY / 3 + 1, gz = m_sizeZ / 3 + 1;
+        const int gx = sx / 3 + 1, gy = sy / 3 + 1, gz = sz / 3 + 1;
         cx += std::rand() % gx - gx / 2;
         cy += std::rand() % gy - gy / 2;
         cz += std::rand() % gz - gz / 2;
@@ -137,7 +183,7 @@ void CSlide::RandomCluster(bool centred)
             for (int k = -8; k <= 8; ++k)
             {
                 int g = std::abs(i) + std::abs(j) + std::abs(k) + 2;
-                if (m_sizeZ > 2)
+                if (sz > 2)
                     g *= 2;
                 if (std::rand() % g == 1 && !IsAlive(cx + i, cy + j, cz + k))
                     AddCell(cx + i, cy + j, cz + k, true);
@@ -146,7 +192,7 @@ void CSlide::RandomCluster(bool centred)
 
 void CSlide::FillBlock()
 {
-    const int hx = m_sizeX / 2, hy = m_sizeY / 2, hz = m_sizeZ / 2;
+    const int hx = m_cells.SizeX() / 2, hy = m_cells.SizeY() / 2, hz = m_cells.SizeZ() / 2;
     for (int x = hx - 5; x <= hx + 4; ++x)
         for (int y = hy - 5; y <= hy + 4; ++y)
             for (int z = hz - 5; z <= hz + 4; ++z)
@@ -154,26 +200,85 @@ void CSlide::FillBlock()
                     AddCell(x, y, z, true);
 }
 
-void CSlide::ResetCursor() { m_cursor = m_cells.begin(); }
+// Puts the cursor on the first non-zero word at or after word w of row (y, z).
+void CSlide::SeekWord(int z, int y, int w)
+{
+    const int sizeY = m_cells.SizeY();
+    auto nextRow = [this, sizeY](int plane, int from)
+    {
+        const std::uint64_t* rows = m_cells.PlaneRows(plane);
+        for (int i = from >> 6; i < m_cells.PlaneRowWords(); ++i)
+        {
+            std::uint64_t bits = rows[i];
+            if (i == from >> 6)
+                bits &= ~std::uint64_t{0} << (from & 63);
+            if (bits)
+                return i * 64 + std::countr_zero(bits);
+        }
+        return sizeY;
+    };
+    for (; z < m_cells.SizeZ(); ++z, y = 0, w = 0)
+        for (y = nextRow(z, y); y < sizeY; y = nextRow(z, y + 1), w = 0)
+        {
+            const unsigned mask = m_cells.RowMask(y, z) & (~0u << w);
+            if (mask)
+            {
+                m_cursorW = std::countr_zero(mask);
+                m_cursorY = y;
+                m_cursorZ = z;
+                m_cursorBits = m_cells.Words()[m_cells.RowIndex(y, z) + m_cursorW];
+                m_cursorAtEnd = false;
+                return;
+            }
+        }
+    m_cursorAtEnd = true;
+}
+
+void CSlide::ResetCursor()
+{
+    SeekWord(0, 0, 0);
+}
 
 bool CSlide::NextCell(int& x, int& y, int& z)
 {
-    if (m_cursor == m_cells.end())
+    CellKey key;
+    if (NextCells(&key, 1) == 0)
         return false;
-    Decode(*m_cursor, x, y, z);
-    ++m_cursor;
+    x = key & 0x3FF;
+    y = (key >> 10) & 0x3FF;
+    z = (key >> 20) & 0x3FF;
     return true;
 }
 
 std::size_t CSlide::NextCells(CellKey* keys, std::size_t capacity)
 {
     std::size_t n = 0;
-    for (; n < capacity && m_cursor != m_cells.end(); ++n, ++m_cursor)
-        keys[n] = *m_cursor;
+    while (n < capacity && !m_cursorAtEnd)
+    {
+        if (!m_cursorBits)
+        {
+            SeekWord(m_cursorZ, m_cursorY, m_cursorW + 1);
+            continue;
+        }
+        const CellKey base = MakeKey(m_cursorW * 64, m_cursorY, m_cursorZ);
+        if (m_cursorBits == ~std::uint64_t{0} && capacity - n >= 64)
+        {
+            for (int i = 0; i < 64; ++i)
+                keys[n + i] = base + i;
+            n += 64;
+            m_cursorBits = 0;
+            continue;
+        }
+        for (; m_cursorBits && n < capacity; m_cursorBits &= m_cursorBits - 1)
+            keys[n++] = base + std::countr_zero(m_cursorBits);
+    }
     return n;
 }
 
-std::uint32_t CSlide::GetCellCount() const { return static_cast<std::uint32_t>(m_cells.size()); }
+std::uint32_t CSlide::GetCellCount() const
+{
+    return static_cast<std::uint32_t>(m_population);
+}
 
 void CSlide::Preset2D(int n)
 {
@@ -210,45 +315,288 @@ void CSlide::Preset3D(int n)
     m_death[4] = 0;
 }
 
-void CSlide::AddCount(int x, int y, int z, int delta)
+void CSlide::CopyFrom(const CSlide& source)
 {
-    if (!Inside(x, y, z))
+    if (this == &source)
         return;
-    m_counts[MakeKey(x, y, z)] += delta;
+    std::memcpy(m_mask, source.m_mask, sizeof m_mask);
+    std::memcpy(m_birth, source.m_birth, sizeof m_birth);
+    std::memcpy(m_death, source.m_death, sizeof m_death);
+    m_limit1 = source.m_limit1;
+    m_limit2 = source.m_limit2;
+    m_births = source.m_births;
+    m_deaths = source.m_deaths;
+    m_stable = source.m_stable;
+    m_cells.CopyFrom(source.m_cells);
+    m_next.Resize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ());
+    m_population = source.m_population;
+    m_cursorAtEnd = true;
+}
+
+void CSlide::SetThreadCount(unsigned count)
+{
+    m_threads = count ? count : HardwareThreads();
+}
+
+std::size_t CSlide::GetMemoryUsage() const
+{
+    return sizeof *this + m_cells.MemoryBytes() + m_next.MemoryBytes();
+}
+
+// For every plane, the rows that can hold a live cell after the step: those holding one now
+// and those a live cell reaches through the mask. Every other row stays empty.
+void CSlide::FindRowsToStep(const CStepProgram& program, std::vector<std::uint64_t>& rows) const
+{
+    const int words = m_cells.PlaneRowWords(), sizeZ = m_cells.SizeZ();
+    rows.assign(static_cast<std::size_t>(sizeZ) * words, 0);
+    const CStepProgram::CReach& reach = program.Reach();
+    for (int z = 0; z < sizeZ; ++z)
+    {
+        std::uint64_t* out = &rows[static_cast<std::size_t>(z) * words];
+        OrShifted(m_cells.PlaneRows(z), 0, words, out);
+        for (int dz = -1; dz <= 1; ++dz)
+        {
+            if (z - dz < 0 || z - dz >= sizeZ)
+                continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                if (reach.rows[dy + 1][dz + 1])
+                    OrShifted(m_cells.PlaneRows(z - dz), dy, words, out);
+        }
+        const int spare = words * 64 - m_cells.SizeY();
+        out[words - 1] &= ~std::uint64_t{0} >> spare;
+    }
+}
+
+// Computes planes [zBegin, zEnd) of the next generation into m_next, word by word over the
+// words that a live cell can reach.
+void CSlide::StepPlanes(const CStepProgram& program, const std::vector<std::uint64_t>& rows,
+                        int zBegin, int zEnd, CTally& tally)
+{
+    const int sizeY = m_cells.SizeY(), sizeZ = m_cells.SizeZ();
+    const int rowWords = m_cells.RowWords(), planeWords = m_cells.PlaneRowWords();
+    const unsigned allWords = (1u << rowWords) - 1;
+    const std::uint64_t lastMask = m_cells.LastWordMask();
+    const CStepProgram::CReach& reach = program.Reach();
+    const std::uint64_t* cells = m_cells.Words();
+    std::uint64_t* next = m_next.Words();
+
+    std::vector<std::uint64_t> scratch(program.ScratchWords());
+    std::uint64_t out[CStepProgram::kBatch];
+    CStepProgram::CSegment segments[CStepProgram::kBatch];
+    int segmentCount = 0, batchLength = 0;
+
+    auto flush = [&]
+    {
+        program.Run(cells, segments, segmentCount, batchLength, scratch.data(), out);
+        int position = 0;
+        for (int s = 0; s < segmentCount; ++s)
+        {
+            const CStepProgram::CSegment& segment = segments[s];
+            int w = segment.w, y = segment.y;
+            for (int i = 0; i < segment.length; ++i)
+            {
+                const std::size_t j = segment.index + i;
+                std::uint64_t word = out[position++];
+                if (w == rowWords - 1)
+                    word &= lastMask;
+                next[j] = word;
+                tally.stable += std::popcount(cells[j] & word);
+                tally.population += std::popcount(word);
+                if (word)
+                    m_next.MarkWord(y, segment.z, w);
+                if (++w == rowWords)
+                {
+                    w = 0;
+                    ++y;
+                }
+            }
+        }
+        segmentCount = batchLength = 0;
+    };
+    auto add = [&](std::size_t index, int length, int w, int y, int z)
+    {
+        while (length > 0)
+        {
+            const int take = std::min(length, CStepProgram::kBatch - batchLength);
+            CStepProgram::CSegment* last = segmentCount ? &segments[segmentCount - 1] : nullptr;
+            if (last && last->index + last->length == index)
+                last->length += take;
+            else
+                segments[segmentCount++] = {index, take, w, y, z};
+            batchLength += take;
+            index += take;
+            length -= take;
+            w += take;
+            y += w / rowWords;
+            w %= rowWords;
+            if (batchLength == CStepProgram::kBatch)
+                flush();
+        }
+    };
+
+    for (int z = zBegin; z < zEnd; ++z)
+    {
+        m_next.ClearPlane(z);
+        const std::uint64_t* need = &rows[static_cast<std::size_t>(z) * planeWords];
+        for (int i = 0; i < planeWords; ++i)
+            for (std::uint64_t bits = need[i]; bits; bits &= bits - 1)
+            {
+                const int y = i * 64 + std::countr_zero(bits);
+                // The words of this row that a live cell reaches.
+                unsigned words = m_cells.RowMask(y, z);
+                for (int dz = -1; dz <= 1; ++dz)
+                    for (int dy = -1; dy <= 1; ++dy)
+                    {
+                        const int sy = y - dy, sz = z - dz;
+                        if (!reach.rows[dy + 1][dz + 1] || sy < 0 || sy >= sizeY || sz < 0 ||
+                            sz >= sizeZ)
+                            continue;
+                        const unsigned source = m_cells.RowMask(sy, sz);
+                        words |= source;
+                        if (reach.up[dy + 1][dz + 1])
+                            words |= source << 1;
+                        if (reach.down[dy + 1][dz + 1])
+                            words |= source >> 1;
+                    }
+                words &= allWords;
+                const std::size_t row = m_cells.RowIndex(y, z);
+                while (words)
+                {
+                    const int first = std::countr_zero(words);
+                    const int length = std::countr_one(words >> first);
+                    add(row + first, length, first, y, z);
+                    words &= ~(((1u << length) - 1) << first);
+                }
+            }
+    }
+    if (batchLength)
+        flush();
+}
+
+// Refuses, in ascending key order, the births that find the population above Limit2, each
+// tested against the population as changed by every earlier birth and death of the step.
+void CSlide::RefuseBirthsOverLimit()
+{
+    const std::int64_t limit = m_limit2;
+    std::int64_t population = static_cast<std::int64_t>(m_population);
+    std::uint64_t births = 0, deaths = 0, stable = 0;
+    const std::uint64_t* cells = m_cells.Words();
+    std::uint64_t* next = m_next.Words();
+    for (int z = 0; z < m_cells.SizeZ(); ++z)
+        for (int i = 0; i < m_cells.PlaneRowWords(); ++i)
+            for (std::uint64_t rows = m_cells.PlaneRows(z)[i] | m_next.PlaneRows(z)[i]; rows;
+                 rows &= rows - 1)
+            {
+                const int y = i * 64 + std::countr_zero(rows);
+                const std::size_t row = m_cells.RowIndex(y, z);
+                for (unsigned words = m_cells.RowMask(y, z) | m_next.RowMask(y, z); words;
+                     words &= words - 1)
+                {
+                    const int w = std::countr_zero(words);
+                    const std::uint64_t now = cells[row + w];
+                    std::uint64_t after = next[row + w];
+                    stable += std::popcount(now & after);
+                    const std::uint64_t born = after & ~now, died = now & ~after;
+                    const int bornCount = std::popcount(born), diedCount = std::popcount(died);
+                    if (population + bornCount <= limit + 1)
+                    {
+                        // Even with every birth first, none finds the population above the limit.
+                        population += bornCount - diedCount;
+                        births += bornCount;
+                    }
+                    else if (population - diedCount > limit)
+                    {
+                        // Even with every death first, every birth finds it above the limit.
+                        population -= diedCount;
+                        after &= ~born;
+                    }
+                    else
+                    {
+                        for (std::uint64_t change = born | died; change; change &= change - 1)
+                        {
+                            const std::uint64_t bit = change & (~change + 1);
+                            if (died & bit)
+                                --population;
+                            else if (population > limit)
+                                after &= ~bit;
+                            else
+                            {
+                                ++population;
+                                ++births;
+                            }
+                        }
+                    }
+                    deaths += diedCount;
+                    if (after != next[row + w])
+                    {
+                        next[row + w] = after;
+                        if (!after)
+                            m_next.UnmarkWord(y, z, w);
+                    }
+                }
+            }
+    m_births = static_cast<std::uint32_t>(births);
+    m_deaths = static_cast<std::uint32_t>(deaths);
+    m_stable = static_cast<std::uint32_t>(stable);
+    m_population = static_cast<std::uint64_t>(population);
 }
 
 void CSlide::Step()
 {
-    m_counts.clear();
-    for (CellKey key : m_cells)
-    {
-        int x, y, z;
-        Decode(key, x, y, z);
-        AddCount(x, y, z, 0);
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (m_mask[9 * (dx + 1) + 3 * (dy + 1) + (dz + 1)])
-                        AddCount(x + dx, y + dy, z + dz, 1);
-    }
+    const CStepProgram program(m_mask, m_birth, m_death, m_cells.RowWords(), m_cells.PlaneStride());
+    std::vector<std::uint64_t> rows;
+    FindRowsToStep(program, rows);
 
-    m_births = m_deaths = m_stable = 0;
-    for (const auto& [key, count] : m_counts)
+    // Split the planes into slabs of about equal work, one per thread.
+    const int sizeZ = m_cells.SizeZ(), planeWords = m_cells.PlaneRowWords();
+    std::vector<std::uint64_t> work(sizeZ + 1, 0);
+    for (int z = 0; z < sizeZ; ++z)
     {
-        int x, y, z;
-        Decode(key, x, y, z);
-        if (m_cells.count(key))
+        std::uint64_t planeRows = 1;
+        for (int i = 0; i < planeWords; ++i)
+            planeRows += std::popcount(rows[static_cast<std::size_t>(z) * planeWords + i]);
+        work[z + 1] = work[z] + planeRows;
+    }
+    const std::uint64_t total = work[sizeZ];
+    const unsigned threads = static_cast<unsigned>(std::clamp<std::uint64_t>(
+        total * m_cells.RowWords() / kWordsPerThread, 1, std::min<unsigned>(m_threads, sizeZ)));
+    std::vector<CTally> tallies(threads);
+    if (threads == 1)
+        StepPlanes(program, rows, 0, sizeZ, tallies[0]);
+    else
+    {
+        std::vector<std::jthread> workers;
+        int zBegin = 0;
+        for (unsigned t = 0; t < threads; ++t)
         {
-            if (Dies(m_death, count))
-                RemoveCell(x, y, z);
-            else
-                ++m_stable;
+            const std::uint64_t goal = total * (t + 1) / threads;
+            int zEnd = t + 1 == threads ? sizeZ : zBegin;
+            while (zEnd < sizeZ && work[zEnd] < goal)
+                ++zEnd;
+            workers.emplace_back([&, zBegin, zEnd, t]
+                                 { StepPlanes(program, rows, zBegin, zEnd, tallies[t]); });
+            zBegin = zEnd;
         }
-        else if (Born(m_birth, count))
-            AddCell(x, y, z, false);
     }
 
-    if (m_limit1 > 0 && static_cast<std::int64_t>(m_cells.size()) < m_limit1)
+    if (m_limit2 > 0)
+        RefuseBirthsOverLimit();
+    else
+    {
+        CTally sum;
+        for (const CTally& tally : tallies)
+        {
+            sum.stable += tally.stable;
+            sum.population += tally.population;
+        }
+        m_stable = static_cast<std::uint32_t>(sum.stable);
+        m_births = static_cast<std::uint32_t>(sum.population - sum.stable);
+        m_deaths = static_cast<std::uint32_t>(m_population - sum.stable);
+        m_population = sum.population;
+    }
+    std::swap(m_cells, m_next);
+
+    if (m_limit1 > 0 && static_cast<std::int64_t>(m_population) < m_limit1)
         RandomCluster(false);
     ResetCursor();
 }

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <set>
+#include <vector>
+
+#include "engine/CellGrid.h"
+
+class CStepProgram;
 
 // A cell's packed key: (z << 20) | (y << 10) | x, each coordinate 10 bits. Ascending keys
 // order cells by z, then y, then x.
@@ -44,6 +47,13 @@ public:
     void Preset3D(int n);
     void Step();
 
+    // Makes this slide an exact copy of source: cells, size, rules, limits and counters.
+    void CopyFrom(const CSlide& source);
+    // Worker threads of Step; 0 means one per hardware thread. Results never depend on it.
+    void SetThreadCount(unsigned count);
+    // Bytes held by the slide's cell storage.
+    std::size_t GetMemoryUsage() const;
+
     // Rule set: any nonzero entry counts as set.
     std::uint8_t m_mask[27];  // entry 9(dx+1) + 3(dy+1) + (dz+1)
     std::uint8_t m_birth[26]; // by neighbour count
@@ -57,11 +67,27 @@ public:
     std::uint32_t m_stable;
 
 private:
-    bool Inside(int x, int y, int z) const;
-    void AddCount(int x, int y, int z, int delta);
+    struct CTally
+    {
+        std::uint64_t stable = 0;
+        std::uint64_t population = 0;
+    };
 
-    std::int32_t m_sizeX = 0, m_sizeY = 0, m_sizeZ = 0;
-    std::set<CellKey> m_cells;
-    std::set<CellKey>::const_iterator m_cursor;
-    std::map<CellKey, std::int32_t> m_counts;
+    bool Inside(int x, int y, int z) const;
+    void Relayout(int x, int y, int z);
+    void FindRowsToStep(const CStepProgram& program, std::vector<std::uint64_t>& rows) const;
+    void StepPlanes(const CStepProgram& program, const std::vector<std::uint64_t>& rows, int zBegin,
+                    int zEnd, CTally& tally);
+    void RefuseBirthsOverLimit();
+    void SeekWord(int z, int y, int w);
+
+    CCellGrid m_cells;
+    CCellGrid m_next; // scratch of Step
+    std::uint64_t m_population = 0;
+    unsigned m_threads = 1;
+
+    // The render cursor: the word at (w, y, z) and the bits of it not yet walked.
+    int m_cursorW = 0, m_cursorY = 0, m_cursorZ = 0;
+    std::uint64_t m_cursorBits = 0;
+    bool m_cursorAtEnd = true;
 };

@@ -1,0 +1,105 @@
+#include "engine/CellGrid.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+void CCellGrid::CFree::operator()(std::uint64_t* p) const
+{
+    std::free(p);
+}
+
+void CCellGrid::Resize(int x, int y, int z)
+{
+    m_words.reset();
+    m_sizeX = x;
+    m_sizeY = y;
+    m_sizeZ = z;
+    // One spare bit at least, so a shift along x never carries a cell into the next row.
+    m_rowWords = (x + 64) / 64;
+    m_planeRowWords = (y + 63) / 64;
+    m_planeStride = static_cast<std::ptrdiff_t>(y + 2) * m_rowWords;
+    m_lastWordMask = (std::uint64_t{1} << (x - (m_rowWords - 1) * 64)) - 1;
+    m_wordCount = 2 * kLeadWords + static_cast<std::size_t>(z + 2) * m_planeStride;
+    auto* words = static_cast<std::uint64_t*>(std::calloc(m_wordCount, sizeof(std::uint64_t)));
+    if (!words)
+        throw std::bad_alloc();
+    m_words.reset(words);
+    m_rowMasks.assign(static_cast<std::size_t>(y) * z, 0);
+    m_planeRows.assign(static_cast<std::size_t>(z) * m_planeRowWords, 0);
+}
+
+void CCellGrid::CopyFrom(const CCellGrid& source)
+{
+    Resize(source.m_sizeX, source.m_sizeY, source.m_sizeZ);
+    std::memcpy(m_words.get(), source.m_words.get(), m_wordCount * sizeof(std::uint64_t));
+    m_rowMasks = source.m_rowMasks;
+    m_planeRows = source.m_planeRows;
+}
+
+bool CCellGrid::Test(int x, int y, int z) const
+{
+    return (m_words[RowIndex(y, z) + (x >> 6)] >> (x & 63)) & 1;
+}
+
+bool CCellGrid::Set(int x, int y, int z)
+{
+    std::uint64_t& word = m_words[RowIndex(y, z) + (x >> 6)];
+    const std::uint64_t bit = std::uint64_t{1} << (x & 63);
+    if (word & bit)
+        return false;
+    word |= bit;
+    MarkWord(y, z, x >> 6);
+    return true;
+}
+
+bool CCellGrid::Clear(int x, int y, int z)
+{
+    std::uint64_t& word = m_words[RowIndex(y, z) + (x >> 6)];
+    const std::uint64_t bit = std::uint64_t{1} << (x & 63);
+    if (!(word & bit))
+        return false;
+    word &= ~bit;
+    if (!word)
+        UnmarkWord(y, z, x >> 6);
+    return true;
+}
+
+void CCellGrid::UnmarkWord(int y, int z, int w)
+{
+    std::uint16_t& mask = RowMask(y, z);
+    mask = static_cast<std::uint16_t>(mask & ~(1u << w));
+    if (!mask)
+        PlaneRows(z)[y >> 6] &= ~(std::uint64_t{1} << (y & 63));
+}
+
+void CCellGrid::ClearPlane(int z)
+{
+    std::uint64_t* rows = PlaneRows(z);
+    for (int i = 0; i < m_planeRowWords; ++i)
+    {
+        for (std::uint64_t bits = rows[i]; bits; bits &= bits - 1)
+        {
+            const int y = i * 64 + std::countr_zero(bits);
+            std::uint16_t& mask = RowMask(y, z);
+            std::uint64_t* row = &m_words[RowIndex(y, z)];
+            for (unsigned m = mask; m; m &= m - 1)
+                row[std::countr_zero(m)] = 0;
+            mask = 0;
+        }
+        rows[i] = 0;
+    }
+}
+
+void CCellGrid::ClearAll()
+{
+    for (int z = 0; z < m_sizeZ; ++z)
+        ClearPlane(z);
+}
+
+std::size_t CCellGrid::MemoryBytes() const
+{
+    return m_wordCount * sizeof(std::uint64_t) + m_rowMasks.capacity() * sizeof(std::uint16_t) +
+           m_planeRows.capacity() * sizeof(std::uint64_t);
+}

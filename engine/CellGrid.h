@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A box of cells stored as one bit per cell. Each (y, z) row is a run of 64-bit words along
+// x with at least one spare bit at its end, and the rows are framed by a zero guard row on
+// either side in y and a zero guard plane on either side in z. Neighbour reads one cell away
+// in any direction therefore stay inside the array and read zeros outside the box, and
+// ascending bit order within a plane is ascending (y, x) order.
+//
+// Two occupancy indexes keep empty regions free to skip: a mask of the non-zero words of each
+// row, and a bitmap of the non-empty rows of each plane.
+class CCellGrid
+{
+public:
+    CCellGrid() = default;
+
+    // Allocates an all-dead box of the given size (sizes already valid).
+    void Resize(int x, int y, int z);
+    void CopyFrom(const CCellGrid& source);
+
+    int SizeX() const { return m_sizeX; }
+    int SizeY() const { return m_sizeY; }
+    int SizeZ() const { return m_sizeZ; }
+    int RowWords() const { return m_rowWords; }
+    int PlaneRowWords() const { return m_planeRowWords; }
+    std::ptrdiff_t PlaneStride() const { return m_planeStride; }
+    // Valid bits of the last word of a row.
+    std::uint64_t LastWordMask() const { return m_lastWordMask; }
+
+    std::uint64_t* Words() { return m_words.get(); }
+    const std::uint64_t* Words() const { return m_words.get(); }
+    // Index of word 0 of row (y, z) in Words().
+    std::size_t RowIndex(int y, int z) const
+    {
+        return kLeadWords + static_cast<std::size_t>(z + 1) * m_planeStride +
+               static_cast<std::size_t>(y + 1) * m_rowWords;
+    }
+
+    // Bit w set when word w of row (y, z) is non-zero.
+    std::uint16_t& RowMask(int y, int z)
+    {
+        return m_rowMasks[static_cast<std::size_t>(z) * m_sizeY + y];
+    }
+    std::uint16_t RowMask(int y, int z) const
+    {
+        return m_rowMasks[static_cast<std::size_t>(z) * m_sizeY + y];
+    }
+    // PlaneRowWords() words; bit y set when row (y, z) holds a live cell.
+    std::uint64_t* PlaneRows(int z)
+    {
+        return &m_planeRows[static_cast<std::size_t>(z) * m_planeRowWords];
+    }
+    const std::uint64_t* PlaneRows(int z) const
+    {
+        return &m_planeRows[static_cast<std::size_t>(z) * m_planeRowWords];
+    }
+
+    bool Test(int x, int y, int z) const;
+    // Both return true when the cell changed.
+    bool Set(int x, int y, int z);
+    bool Clear(int x, int y, int z);
+
+    // Records that word w of row (y, z) has become non-zero.
+    void MarkWord(int y, int z, int w)
+    {
+        RowMask(y, z) |= static_cast<std::uint16_t>(1u << w);
+        PlaneRows(z)[y >> 6] |= std::uint64_t{1} << (y & 63);
+    }
+    // Records that word w of row (y, z) has become zero.
+    void UnmarkWord(int y, int z, int w);
+
+    // Kills every cell of plane z, touching only its non-zero words.
+    void ClearPlane(int z);
+    void ClearAll();
+
+    std::size_t MemoryBytes() const;
+
+    static constexpr std::size_t kLeadWords = 1;
+
+private:
+    struct CFree
+    {
+        void operator()(std::uint64_t* p) const;
+    };
+
+    int m_sizeX = 0, m_sizeY = 0, m_sizeZ = 0;
+    int m_rowWords = 0;
+    int m_planeRowWords = 0;
+    std::ptrdiff_t m_planeStride = 0;
+    std::size_t m_wordCount = 0;
+    std::uint64_t m_lastWordMask = 0;
+    // calloc'd, so untouched pages of a sparse box cost no memory.
+    std::unique_ptr<std::uint64_t[], CFree> m_words;
+    std::vector<std::uint16_t> m_rowMasks;
+    std::vector<std::uint64_t> m_planeRows;
+};

@@ -1,0 +1,186 @@
+#include "engine/StepProgram.h"
+
+#include <bit>
+
+namespace
+{
+constexpr int kZero = 0;
+constexpr int kOne = 1;
+constexpr int kAlive = 2;
+constexpr int kFirstInput = 3;
+constexpr int kMaxCountBits = 5; // at most 27 inputs
+
+// Copies `length` words from src, each cell moved `dx` places up along x.
+template <int dx>
+void Gather(const std::uint64_t* src, int length, std::uint64_t* dst)
+{
+    for (int i = 0; i < length; ++i)
+    {
+        if constexpr (dx == 0)
+            dst[i] = src[i];
+        else if constexpr (dx > 0)
+            dst[i] = (src[i] << 1) | (src[i - 1] >> 63);
+        else
+            dst[i] = (src[i] >> 1) | (src[i + 1] << 63);
+    }
+}
+
+void FullAdd(std::uint64_t* __restrict a, std::uint64_t* __restrict b,
+             const std::uint64_t* __restrict c, int length)
+{
+    for (int i = 0; i < length; ++i)
+    {
+        const std::uint64_t half = a[i] ^ b[i];
+        const std::uint64_t carry = (a[i] & b[i]) | (half & c[i]);
+        a[i] = half ^ c[i];
+        b[i] = carry;
+    }
+}
+
+void HalfAdd(std::uint64_t* __restrict a, std::uint64_t* __restrict b, int length)
+{
+    for (int i = 0; i < length; ++i)
+    {
+        const std::uint64_t carry = a[i] & b[i];
+        a[i] ^= b[i];
+        b[i] = carry;
+    }
+}
+
+void Mux(const std::uint64_t* select, const std::uint64_t* high, const std::uint64_t* low,
+         std::uint64_t* __restrict out, int length)
+{
+    for (int i = 0; i < length; ++i)
+        out[i] = low[i] ^ ((low[i] ^ high[i]) & select[i]);
+}
+} // namespace
+
+CStepProgram::CStepProgram(const std::uint8_t* mask, const std::uint8_t* birth,
+                           const std::uint8_t* death, std::ptrdiff_t rowStride,
+                           std::ptrdiff_t planeStride)
+{
+    // A live cell at p raises the count at p + d, so the count at q reads the cell at q - d.
+    int slot = kFirstInput;
+    for (int n = 0; n < 27; ++n)
+    {
+        if (!mask[n])
+            continue;
+        const int dx = n / 9 - 1, dy = n / 3 % 3 - 1, dz = n % 3 - 1;
+        m_inputs.push_back({-dz * planeStride - dy * rowStride, dx, slot++});
+        // The source row (y - dy, z - dz) feeds output row (y, z).
+        m_reach.rows[dy + 1][dz + 1] = true;
+        if (dx > 0)
+            m_reach.up[dy + 1][dz + 1] = true;
+        if (dx < 0)
+            m_reach.down[dy + 1][dz + 1] = true;
+    }
+    const int inputs = static_cast<int>(m_inputs.size());
+
+    // Adder tree: reduce each weight to one word, carrying into the next weight.
+    std::vector<int> weights[kMaxCountBits + 1];
+    for (const CInput& input : m_inputs)
+        weights[0].push_back(input.slot);
+    for (int w = 0; w < kMaxCountBits; ++w)
+    {
+        std::vector<int>& level = weights[w];
+        while (level.size() >= 3)
+        {
+            const int a = level[0], b = level[1], c = level[2];
+            level.erase(level.begin(), level.begin() + 3);
+            m_adds.push_back({true, a, b, c});
+            level.push_back(a);
+            weights[w + 1].push_back(b);
+        }
+        if (level.size() == 2)
+        {
+            m_adds.push_back({false, level[0], level[1], 0});
+            weights[w + 1].push_back(level[1]);
+            level.pop_back();
+        }
+        m_countBits[w] = level.empty() ? kZero : level[0];
+    }
+    m_bitCount = std::bit_width(static_cast<unsigned>(inputs));
+    m_slots = slot;
+
+    // The rule as a truth table over (alive, count bits): bit (alive << bits | count).
+    // Counts of 26 and 27 fall outside the tables: no birth, and death. A dead cell that
+    // nothing counts is never born.
+    std::uint64_t table = 0;
+    for (int alive = 0; alive < 2; ++alive)
+        for (int count = 0; count < (1 << m_bitCount) && count <= inputs; ++count)
+        {
+            const bool next =
+                alive ? count <= 25 && !death[count] : count >= 1 && count <= 25 && birth[count];
+            if (next)
+                table |= std::uint64_t{1} << (alive << m_bitCount | count);
+        }
+    m_result = BuildRule(table, m_bitCount + 1);
+}
+
+// Shannon expansion on the highest variable first: alive, then the count bits from the top.
+int CStepProgram::BuildRule(std::uint64_t table, int vars)
+{
+    const int size = 1 << vars;
+    const std::uint64_t all = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+    table &= all;
+    if (table == 0)
+        return kZero;
+    if (table == all)
+        return kOne;
+    for (const CBuilt& built : m_built)
+        if (built.table == table && built.vars == vars)
+            return built.slot;
+    const int half = size / 2;
+    const int low = BuildRule(table & ((std::uint64_t{1} << half) - 1), vars - 1);
+    const int high = BuildRule(table >> half, vars - 1);
+    const int select = vars - 1 == m_bitCount ? kAlive : m_countBits[vars - 1];
+    int result = low;
+    if (low != high && select != kZero)
+    {
+        result = m_slots++;
+        m_muxes.push_back({select, high, low, result});
+    }
+    m_built.push_back({table, vars, result});
+    return result;
+}
+
+void CStepProgram::Run(const std::uint64_t* cells, const CSegment* segments, int count, int length,
+                       std::uint64_t* scratch, std::uint64_t* out) const
+{
+    auto slot = [scratch](int n) { return scratch + static_cast<std::size_t>(n) * kBatch; };
+    for (int i = 0; i < length; ++i)
+    {
+        slot(kZero)[i] = 0;
+        slot(kOne)[i] = ~std::uint64_t{0};
+    }
+    int position = 0;
+    for (int s = 0; s < count; ++s)
+    {
+        const CSegment& segment = segments[s];
+        const std::uint64_t* src = cells + segment.index;
+        Gather<0>(src, segment.length, slot(kAlive) + position);
+        for (const CInput& input : m_inputs)
+        {
+            std::uint64_t* dst = slot(input.slot) + position;
+            if (input.dx == 0)
+                Gather<0>(src + input.offset, segment.length, dst);
+            else if (input.dx > 0)
+                Gather<1>(src + input.offset, segment.length, dst);
+            else
+                Gather<-1>(src + input.offset, segment.length, dst);
+        }
+        position += segment.length;
+    }
+    for (const CAdd& add : m_adds)
+    {
+        if (add.full)
+            FullAdd(slot(add.a), slot(add.b), slot(add.c), length);
+        else
+            HalfAdd(slot(add.a), slot(add.b), length);
+    }
+    for (const CMux& mux : m_muxes)
+        Mux(slot(mux.select), slot(mux.high), slot(mux.low), slot(mux.out), length);
+    const std::uint64_t* result = slot(m_result);
+    for (int i = 0; i < length; ++i)
+        out[i] = result[i];
+}

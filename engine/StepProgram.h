@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One generation's rule set compiled for bit-parallel evaluation: 64 cells of a row per word.
+// For every set mask entry the source row is read shifted by the entry's offset, the inputs
+// are summed by a tree of full and half adders into the bits of the neighbour count, and the
+// birth and death tables become one boolean function of the cell's state and those bits,
+// evaluated as a chain of multiplexers. A batch is up to kBatch words gathered from
+// contiguous segments of the grid.
+class CStepProgram
+{
+public:
+    static constexpr int kBatch = 64;
+
+    // A run of consecutive words of the grid; (w, y, z) locate its first word.
+    struct CSegment
+    {
+        std::size_t index;
+        int length;
+        int w, y, z;
+    };
+
+    // Which neighbouring rows (dy, dz) feed a row, and whether cells reach into the next
+    // word up (dx = +1) or down (dx = -1) along x. Indexed [dy + 1][dz + 1].
+    struct CReach
+    {
+        bool rows[3][3] = {};
+        bool up[3][3] = {};
+        bool down[3][3] = {};
+    };
+
+    CStepProgram(const std::uint8_t* mask, const std::uint8_t* birth, const std::uint8_t* death,
+                 std::ptrdiff_t rowStride, std::ptrdiff_t planeStride);
+
+    const CReach& Reach() const { return m_reach; }
+    std::size_t ScratchWords() const { return static_cast<std::size_t>(m_slots) * kBatch; }
+
+    // Writes the next state of the batch's `length` words to out, without clipping the bits
+    // past the end of a row.
+    void Run(const std::uint64_t* cells, const CSegment* segments, int count, int length,
+             std::uint64_t* scratch, std::uint64_t* out) const;
+
+private:
+    struct CInput
+    {
+        std::ptrdiff_t offset;
+        int dx;
+        int slot;
+    };
+    struct CAdd
+    {
+        bool full;
+        int a, b, c;
+    };
+    struct CMux
+    {
+        int select, high, low, out;
+    };
+
+    struct CBuilt
+    {
+        std::uint64_t table;
+        int vars, slot;
+    };
+
+    int BuildRule(std::uint64_t table, int vars);
+
+    CReach m_reach;
+    std::vector<CInput> m_inputs;
+    std::vector<CAdd> m_adds;
+    std::vector<CMux> m_muxes;
+    std::vector<CBuilt> m_built;
+    int m_countBits[6] = {};
+    int m_bitCount = 0;
+    int m_result = 0;
+    int m_slots = 0;
+};

@@ -1,0 +1,235 @@
+// Random sequences of every operation on the engine and on the plain reference, compared
+// after each operation: cells (full walk), counters, population and size.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "engine/Slide.h"
+#include "tests/engine/SlideProbe.h"
+#include "tests/reference/RefSlide.h"
+
+namespace
+{
+class CDifferential
+{
+public:
+    explicit CDifferential(unsigned seed) : m_random(seed) {}
+
+    // Runs `operations` random operations on a slide of the given starting size.
+    void Run(int x, int y, int z, int operations)
+    {
+        m_engine.SetDimensions(x, y, z);
+        m_reference.SetDimensions(x, y, z);
+        for (int i = 0; i < operations && !testing::Test::HasFailure(); ++i)
+        {
+            const std::string what = Operate();
+            Compare(what);
+        }
+    }
+
+private:
+    int Uniform(int low, int high) { return std::uniform_int_distribution(low, high)(m_random); }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(m_random); }
+
+    int Size(int low)
+    {
+        static const int kSizes[] = {-3, 0, 1, 2, 9, 10, 11, 17, 31, 40, 63, 64, 65, 1000, 1200};
+        if (Chance(0.3))
+            return kSizes[Uniform(0, 14)];
+        return Uniform(low, 40);
+    }
+
+    template <typename Operation>
+    void Both(Operation operation)
+    {
+        operation(m_engine);
+        operation(m_reference);
+    }
+
+    // Draws calls seed the generator first, so both slides draw the same numbers.
+    template <typename Operation>
+    void BothSeeded(Operation operation)
+    {
+        const unsigned seed = m_random();
+        std::srand(seed);
+        operation(m_engine);
+        std::srand(seed);
+        operation(m_reference);
+    }
+
+    void RandomRules()
+    {
+        std::uint8_t mask[27], birth[26], death[26];
+        const int kind = Uniform(0, 4);
+        for (int n = 0; n < 27; ++n)
+            mask[n] = kind == 0 ? 1 : kind == 1 ? n == 13 : Chance(kind == 2 ? 0.2 : 0.6);
+        if (kind == 1 && Chance(0.5))
+            mask[Uniform(0, 26)] = 1;
+        for (int c = 0; c < 26; ++c)
+        {
+            // Any nonzero entry counts as set.
+            birth[c] = Chance(0.25) ? static_cast<std::uint8_t>(Uniform(1, 255)) : 0;
+            death[c] = Chance(0.5) ? static_cast<std::uint8_t>(Uniform(1, 255)) : 0;
+        }
+        Both(
+            [&](auto& s)
+            {
+                std::copy(mask, mask + 27, s.m_mask);
+                std::copy(birth, birth + 26, s.m_birth);
+                std::copy(death, death + 26, s.m_death);
+            });
+    }
+
+    void RandomFill()
+    {
+        auto [x, y, z] = SizeOf(m_engine);
+        const double density = Chance(0.5) ? 0.05 : 0.35;
+        // Keep the reference's step cheap: a region of a few thousand cells at most.
+        const int x0 = Uniform(0, x - 1), y0 = Uniform(0, y - 1), z0 = Uniform(0, z - 1);
+        const int w = Uniform(1, 40), h = Uniform(1, 30), d = Uniform(1, 8);
+        for (int cz = z0; cz < z0 + d; ++cz)
+            for (int cy = y0; cy < y0 + h; ++cy)
+                for (int cx = x0; cx < x0 + w; ++cx)
+                    if (Chance(density))
+                        Both([&](auto& s) { s.AddCell(cx, cy, cz, true); });
+    }
+
+    std::string Operate()
+    {
+        auto [x, y, z] = SizeOf(m_engine);
+        switch (Uniform(0, 13))
+        {
+        case 0:
+        {
+            const int nx = Size(10), ny = Size(10), nz = Chance(0.3) ? 1 : Size(1);
+            Both([&](auto& s) { s.SetDimensions(nx, ny, nz); });
+            return "SetDimensions";
+        }
+        case 1:
+        case 2:
+        {
+            const int cx = Uniform(-2, x + 1), cy = Uniform(-2, y + 1), cz = Uniform(-2, z + 1);
+            const bool forced = Chance(0.5);
+            Both([&](auto& s) { s.AddCell(cx, cy, cz, forced); });
+            EXPECT_EQ(m_engine.IsAlive(cx, cy, cz), m_reference.IsAlive(cx, cy, cz));
+            return "AddCell";
+        }
+        case 3:
+        {
+            const int cx = Uniform(-1, x), cy = Uniform(-1, y), cz = Uniform(-1, z);
+            Both([&](auto& s) { s.RemoveCell(cx, cy, cz); });
+            return "RemoveCell";
+        }
+        case 4:
+            if (Chance(0.3))
+                Both([](auto& s) { s.EraseAll(); });
+            return "EraseAll";
+        case 5:
+        {
+            const bool centred = Chance(0.5);
+            BothSeeded([&](auto& s) { s.RandomCluster(centred); });
+            return "RandomCluster";
+        }
+        case 6:
+            Both([](auto& s) { s.FillBlock(); });
+            return "FillBlock";
+        case 7:
+        {
+            const int n = Chance(0.8) ? Uniform(10, 40) : Size(1);
+            const bool flat = Chance(0.5);
+            Both([&](auto& s) { flat ? s.Preset2D(n) : s.Preset3D(std::min(n, 30)); });
+            return "Preset";
+        }
+        case 8:
+            RandomRules();
+            return "rules";
+        case 9:
+        {
+            const int population = static_cast<int>(m_engine.GetCellCount());
+            const int limit1 = Chance(0.5) ? Uniform(-2, 0) : Uniform(1, 60);
+            const int limit2 = Chance(0.4) ? Uniform(-2, 0) : population + Uniform(-20, 20);
+            Both(
+                [&](auto& s)
+                {
+                    s.m_limit1 = limit1;
+                    s.m_limit2 = limit2;
+                });
+            return "limits";
+        }
+        case 10:
+            RandomFill();
+            return "fill";
+        default:
+            BothSeeded([](auto& s) { s.Step(); });
+            return "Step";
+        }
+    }
+
+    void Compare(const std::string& what)
+    {
+        ASSERT_EQ(SizeOf(m_engine), SizeOf(m_reference)) << what;
+        ASSERT_EQ(CountersOf(m_engine), CountersOf(m_reference)) << what;
+        ASSERT_EQ(Cells(m_engine), Cells(m_reference)) << what;
+    }
+
+    std::mt19937 m_random;
+    CSlide m_engine{10, 10, 1};
+    CRefSlide m_reference{10, 10, 1};
+};
+
+TEST(Differential, SmallBoxes)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        CDifferential(seed).Run(10 + seed % 31, 10 + seed * 7 % 31, seed % 3 ? 1 + seed % 40 : 1,
+                                120);
+    }
+}
+
+// Boxes that reach across words along x and across many planes and rows.
+TEST(Differential, LongAndThinBoxes)
+{
+    struct Box
+    {
+        int x, y, z;
+    };
+    unsigned seed = 100;
+    for (const Box box : {Box{1000, 10, 1}, Box{10, 10, 1000}, Box{10, 1000, 1}, Box{130, 12, 3},
+                          Box{64, 10, 4}, Box{128, 11, 2}})
+    {
+        SCOPED_TRACE(box.x * 1000000 + box.y * 1000 + box.z);
+        CDifferential(++seed).Run(box.x, box.y, box.z, 100);
+    }
+}
+
+// The engine's own paths: batch and single walks agree, copies are exact, and the number
+// of threads changes nothing.
+TEST(Engine, ThreadCountDoesNotChangeTheResult)
+{
+    for (int limit2 : {0, 1500000})
+    {
+        CSlide one(200, 200, 120), many(10, 10, 1);
+        one.SetThreadCount(1);
+        many.SetThreadCount(7);
+        one.Preset3D(200);
+        one.SetDimensions(200, 200, 120);
+        one.m_birth[5] = 1;
+        one.m_limit2 = limit2;
+        std::mt19937 random(limit2 + 3);
+        for (int i = 0; i < 900000; ++i)
+            one.AddCell(random() % 200, random() % 200, random() % 120, true);
+        many.CopyFrom(one);
+        for (int step = 0; step < 3; ++step)
+        {
+            one.Step();
+            many.Step();
+            ASSERT_EQ(CountersOf(one), CountersOf(many));
+            ASSERT_EQ(Cells(one), Cells(many));
+        }
+        EXPECT_EQ(Cells(one), CellsOneByOne(one));
+    }
+}
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <tuple>
+#include <vector>
+
+#include "engine/Slide.h"
+
+inline CellKey Key(int x, int y, int z)
+{
+    return (z << 20) | (y << 10) | x;
+}
+
+// The live cells in walk order, read in batches of an odd size so that batches end inside
+// words and rows.
+template <typename Slide>
+std::vector<CellKey> Cells(Slide& slide)
+{
+    std::vector<CellKey> keys;
+    CellKey batch[97];
+    slide.ResetCursor();
+    while (const std::size_t n = slide.NextCells(batch, 97))
+        keys.insert(keys.end(), batch, batch + n);
+    return keys;
+}
+
+template <typename Slide>
+std::vector<CellKey> CellsOneByOne(Slide& slide)
+{
+    std::vector<CellKey> keys;
+    int x, y, z;
+    slide.ResetCursor();
+    while (slide.NextCell(x, y, z))
+        keys.push_back(Key(x, y, z));
+    return keys;
+}
+
+struct CCounters
+{
+    std::uint32_t cells, births, stable, deaths;
+    bool operator==(const CCounters&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const CCounters& c)
+{
+    return out << "{cells " << c.cells << ", births " << c.births << ", stable " << c.stable
+               << ", deaths " << c.deaths << "}";
+}
+
+template <typename Slide>
+CCounters CountersOf(const Slide& slide)
+{
+    return {slide.GetCellCount(), slide.m_births, slide.m_stable, slide.m_deaths};
+}
+
+template <typename Slide>
+std::tuple<int, int, int> SizeOf(const Slide& slide)
+{
+    int x, y, z;
+    slide.GetDimensions(x, y, z);
+    return {x, y, z};
+}
