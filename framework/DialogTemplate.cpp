@@ -117,6 +117,21 @@ QRect FitIndicator(QRect rect, const QSize& hint)
     return rect;
 }
 
+// A one-line label keeps to one line: where our font runs wider than the template was
+// drawn for, the label grows sideways (about its centre when centred) instead of wrapping.
+QRect FitOneLine(QLabel* label, QRect rect)
+{
+    label->setWordWrap(false);
+    const int extra = label->sizeHint().width() - rect.width();
+    if (extra <= 0)
+        return rect;
+    if (label->alignment() & Qt::AlignHCenter)
+        rect.adjust(-extra / 2, 0, extra - extra / 2, 0);
+    else
+        rect.setWidth(rect.width() + extra);
+    return rect;
+}
+
 bool TakesInput(EDlgItemKind kind)
 {
     switch (kind)
@@ -210,6 +225,8 @@ std::vector<QWidget*> CreateDlgItems(QWidget* parent, const SDlgTemplate& tmpl)
             rect.setSize(QSize(IconPixels, IconPixels)); // an icon control takes its icon's size
         if (item.kind == EDlgItemKind::AutoCheck || item.kind == EDlgItemKind::AutoRadio)
             rect = FitIndicator(rect, widget->sizeHint());
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && item.cy < 2 * 8)
+            rect = FitOneLine(label, rect);
         widget->setGeometry(rect);
 
         if (item.kind == EDlgItemKind::AutoRadio)
