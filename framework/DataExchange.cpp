@@ -46,6 +46,10 @@ void ShowMessage(CDataExchange* pDX, const QString& text)
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, pDX->m_pDlgWnd);
     box.exec();
+    // Give the activation back to the dialog at once, so the failing field really takes
+    // the focus; not every platform does this for us when the box closes.
+    if (pDX->m_pDlgWnd != nullptr && pDX->m_pDlgWnd->isVisible())
+        pDX->m_pDlgWnd->activateWindow();
 }
 
 QString TextOf(const QWidget* control)

@@ -192,7 +192,8 @@ void ConfigDlgTest::ValidatesOnOk()
                 });
             Click(modal, IDOK);
             stayedOpen = modal->isVisible();
-            focus = modal->focusWidget();
+            QTest::qWait(20);
+            focus = QApplication::focusWidget();
             if (stayedOpen)
                 Click(modal, IDCANCEL);
         });

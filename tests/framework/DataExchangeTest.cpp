@@ -281,7 +281,7 @@ void DataExchangeTest::FirstFailingFieldStopsTheExchange()
     QCOMPARE(dlg.m_nUnsigned, 0u); // the failing field: kept
     QCOMPARE(dlg.m_nRanged, 7);    // after it: not reached
     QCOMPARE(dlg.m_nRadio, 0);
-    QCOMPARE(dlg.focusWidget(), dlg.Edit(IdUnsigned));
+    QTRY_COMPARE(QApplication::focusWidget(), dlg.Edit(IdUnsigned));
     QCOMPARE(dlg.Edit(IdUnsigned)->selectedText(), QString("-1"));
 
     dlg.Edit(IdUnsigned)->setText("abc");
@@ -293,7 +293,7 @@ void DataExchangeTest::FirstFailingFieldStopsTheExchange()
     AnswerMessage(&message);
     QVERIFY(!dlg.UpdateData(true));
     QCOMPARE(message, QString("Please enter an integer."));
-    QCOMPARE(dlg.focusWidget(), dlg.Edit(IdSigned));
+    QTRY_COMPARE(QApplication::focusWidget(), dlg.Edit(IdSigned));
 }
 
 void DataExchangeTest::OkStaysOpenUntilFieldsPass()
