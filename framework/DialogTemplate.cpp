@@ -22,6 +22,7 @@ const char* const IndexProperty = "dlgIndex";
 const char* const GroupStartProperty = "dlgGroupStart";
 
 constexpr int IconPixels = 32;
+constexpr int LineUnits = 8; // one line of the dialog font, in vertical dialog units
 
 // Rounds a * b / c to the nearest integer, halves away from zero, as the desktop's MulDiv.
 int MulDiv(int a, int b, int c)
@@ -225,8 +226,10 @@ std::vector<QWidget*> CreateDlgItems(QWidget* parent, const SDlgTemplate& tmpl)
             rect.setSize(QSize(IconPixels, IconPixels)); // an icon control takes its icon's size
         if (item.kind == EDlgItemKind::AutoCheck || item.kind == EDlgItemKind::AutoRadio)
             rect = FitIndicator(rect, widget->sizeHint());
-        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && item.cy < 2 * 8)
-            rect = FitOneLine(label, rect);
+        const bool text =
+            item.kind == EDlgItemKind::StaticLeft || item.kind == EDlgItemKind::StaticCenter;
+        if (text && item.cy < 2 * LineUnits)
+            rect = FitOneLine(static_cast<QLabel*>(widget), rect);
         widget->setGeometry(rect);
 
         if (item.kind == EDlgItemKind::AutoRadio)

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -77,7 +78,7 @@ SDlgTemplate FixtureTemplate()
         {IdInsideGroup, K::Edit, {}, 60, 64, 40, 14, true, false},
         {IdRadio1, K::AutoRadio, "one", 10, 76, 40, 10, false, false},
         {IdRadio2, K::AutoRadio, "two", 10, 88, 40, 10, false, false},
-        {SDlgItem::NoId, K::StaticLeft, "label", 110, 64, 30, 8, false, true},
+        {SDlgItem::NoId, K::StaticLeft, "a label longer than its box", 110, 64, 30, 8, false, true},
         {IdOtherRadio, K::AutoRadio, "other", 110, 76, 40, 10, false, true},
     };
     return tmpl;
@@ -386,6 +387,13 @@ void DataExchangeTest::PlacesControlsInDialogUnits()
     QCOMPARE(dlg.size(), units.ToPixels(200, 120));
     QCOMPARE(dlg.GetDlgItem(IdUnsigned)->geometry(), units.ToPixels(10, 26, 40, 14));
     QCOMPARE(dlg.GetDlgItem(12345), nullptr);
+
+    // A one-line label wider than its box grows to the right instead of wrapping.
+    const QLabel* label = dlg.findChild<QLabel*>();
+    QVERIFY(!label->wordWrap());
+    QCOMPARE(label->x(), units.ToPixelsX(110));
+    QVERIFY(label->width() > units.ToPixelsX(30));
+    QCOMPARE(label->width(), label->sizeHint().width());
     QCOMPARE(dlg.GetDlgItem(SDlgItem::NoId), nullptr);
 
     // The group box comes after the edit boxes it surrounds, yet a click reaches them.
