@@ -79,5 +79,6 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const QString& path)
         }
     }
     m_frame->OnUpdateFrameTitle();
+    m_frame->UpdateAllCmdUI();
     return m_document.get();
 }
