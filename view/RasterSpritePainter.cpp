@@ -9,6 +9,8 @@
 namespace
 {
 constexpr int kTile = 8;
+constexpr int kTilesPerBlock = 4;
+constexpr int kBlock = kTile * kTilesPerBlock;
 constexpr int kCachedRadius = 255;
 
 // Bits a..b-1 of a word, 0 <= a < b <= 64.
@@ -16,6 +18,16 @@ std::uint64_t RangeBits(int a, int b)
 {
     const std::uint64_t high = b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
     return high & ~((std::uint64_t{1} << a) - 1);
+}
+
+// Sets or clears bits b..e-1 of a row of words.
+void SetRange(std::uint64_t* words, int b, int e, bool value)
+{
+    for (int w = b / 64; w <= (e - 1) / 64 && b < e; ++w)
+    {
+        const std::uint64_t bits = RangeBits(std::max(b - w * 64, 0), std::min(e - w * 64, 64));
+        words[w] = value ? words[w] | bits : words[w] & ~bits;
+    }
 }
 
 bool IsCircle(ESpriteShape shape)
@@ -55,38 +67,39 @@ const CRasterSpritePainter::CShapeRow* CRasterSpritePainter::CachedRows(ESpriteS
 void CRasterSpritePainter::Reset(int width, int rowBegin, int rowEnd)
 {
     m_rowBegin = rowBegin;
-    m_wordsPerRow = (width + 63) / 64;
-    const int tilesX = (width + kTile - 1) / kTile;
-    m_tileWordsPerRow = (tilesX + 63) / 64;
     const int bandRows = rowEnd - rowBegin;
-    const int tileRows = (bandRows + kTile - 1) / kTile;
+    const int blockRows = (bandRows + kBlock - 1) / kBlock;
+    const int tilesX = (width + kTile - 1) / kTile;
+    const int blocksX = (width + kBlock - 1) / kBlock;
+    m_wordsPerRow = (width + 63) / 64;
+    m_tileWordsPerRow = (blocksX * kTilesPerBlock + 63) / 64;
+    m_blockWordsPerRow = (blocksX + 63) / 64;
 
-    // Pixels beyond the right edge and the rows below the band count as covered, so the
-    // tiles at the edges can fill up.
-    m_covered.assign(static_cast<std::size_t>(tileRows) * kTile * m_wordsPerRow, ~std::uint64_t{0});
-    const int tail = width % 64;
+    // Whatever lies beyond the right edge or below the band counts as covered from the start,
+    // so the tiles and blocks at the edges can fill up.
+    m_covered.assign(static_cast<std::size_t>(blockRows) * kBlock * m_wordsPerRow,
+                     ~std::uint64_t{0});
     for (int row = 0; row < bandRows; ++row)
-    {
-        std::uint64_t* words = m_covered.data() + static_cast<std::size_t>(row) * m_wordsPerRow;
-        std::fill(words, words + m_wordsPerRow, 0);
-        if (tail != 0)
-            words[m_wordsPerRow - 1] = ~RangeBits(0, tail);
-    }
-    m_fullTiles.assign(static_cast<std::size_t>(tileRows) * m_tileWordsPerRow, 0);
+        SetRange(m_covered.data() + static_cast<std::size_t>(row) * m_wordsPerRow, 0, width, false);
+    m_fullTiles.assign(static_cast<std::size_t>(blockRows) * kTilesPerBlock * m_tileWordsPerRow,
+                       ~std::uint64_t{0});
+    const int tileRows = (bandRows + kTile - 1) / kTile;
+    for (int row = 0; row < tileRows; ++row)
+        SetRange(m_fullTiles.data() + static_cast<std::size_t>(row) * m_tileWordsPerRow, 0, tilesX,
+                 false);
+    m_fullBlocks.assign(static_cast<std::size_t>(blockRows) * m_blockWordsPerRow, 0);
 }
 
-bool CRasterSpritePainter::TilesCovered(int c0, int c1, int r0, int r1) const
+bool CRasterSpritePainter::AllSet(const std::vector<std::uint64_t>& bits, int wordsPerRow, int x0,
+                                  int x1, int y0, int y1)
 {
-    const int tx0 = c0 / kTile, tx1 = (c1 - 1) / kTile;
-    const int ty0 = (r0 - m_rowBegin) / kTile, ty1 = (r1 - 1 - m_rowBegin) / kTile;
-    for (int ty = ty0; ty <= ty1; ++ty)
+    for (int y = y0; y <= y1; ++y)
     {
-        const std::uint64_t* words =
-            m_fullTiles.data() + static_cast<std::size_t>(ty) * m_tileWordsPerRow;
-        for (int w = tx0 / 64; w <= tx1 / 64; ++w)
+        const std::uint64_t* words = bits.data() + static_cast<std::size_t>(y) * wordsPerRow;
+        for (int w = x0 / 64; w <= x1 / 64; ++w)
         {
             const std::uint64_t want =
-                RangeBits(std::max(tx0 - w * 64, 0), std::min(tx1 - w * 64 + 1, 64));
+                RangeBits(std::max(x0 - w * 64, 0), std::min(x1 - w * 64 + 1, 64));
             if ((words[w] & want) != want)
                 return false;
         }
@@ -94,10 +107,21 @@ bool CRasterSpritePainter::TilesCovered(int c0, int c1, int r0, int r1) const
     return true;
 }
 
-void CRasterSpritePainter::UpdateTiles(int c0, int c1, int r0, int r1)
+bool CRasterSpritePainter::Covered(int c0, int c1, int r0, int r1) const
+{
+    const int y0 = r0 - m_rowBegin, y1 = r1 - 1 - m_rowBegin;
+    // Blocks first: behind the nearest layers most sprites end here.
+    return AllSet(m_fullBlocks, m_blockWordsPerRow, c0 / kBlock, (c1 - 1) / kBlock, y0 / kBlock,
+                  y1 / kBlock) ||
+           AllSet(m_fullTiles, m_tileWordsPerRow, c0 / kTile, (c1 - 1) / kTile, y0 / kTile,
+                  y1 / kTile);
+}
+
+void CRasterSpritePainter::UpdateCover(int c0, int c1, int r0, int r1)
 {
     const int tx0 = c0 / kTile, tx1 = (c1 - 1) / kTile;
     const int ty0 = (r0 - m_rowBegin) / kTile, ty1 = (r1 - 1 - m_rowBegin) / kTile;
+    bool newTile = false;
     for (int ty = ty0; ty <= ty1; ++ty)
     {
         std::uint64_t* tiles =
@@ -114,9 +138,21 @@ void CRasterSpritePainter::UpdateTiles(int c0, int c1, int r0, int r1)
             for (int j = 0; j < kTile && full; ++j)
                 full = (rows[j * m_wordsPerRow + word] >> shift & 0xffu) == 0xffu;
             if (full)
+            {
                 tiles[tx / 64] |= bit;
+                newTile = true;
+            }
         }
     }
+    if (!newTile)
+        return;
+    for (int by = ty0 / kTilesPerBlock; by <= ty1 / kTilesPerBlock; ++by)
+        for (int bx = tx0 / kTilesPerBlock; bx <= tx1 / kTilesPerBlock; ++bx)
+            if (AllSet(m_fullTiles, m_tileWordsPerRow, bx * kTilesPerBlock,
+                       bx * kTilesPerBlock + kTilesPerBlock - 1, by * kTilesPerBlock,
+                       by * kTilesPerBlock + kTilesPerBlock - 1))
+                m_fullBlocks[static_cast<std::size_t>(by) * m_blockWordsPerRow + bx / 64] |=
+                    std::uint64_t{1} << (bx % 64);
 }
 
 bool CRasterSpritePainter::PaintRun(std::uint32_t* line, std::uint64_t* covered, int b, int e,
@@ -170,7 +206,7 @@ void CRasterSpritePainter::Paint(const CRasterCanvas& canvas, int rowBegin, int 
         const int c1 = static_cast<int>(std::min<std::int64_t>(left + side, canvas.width));
         const int r0 = static_cast<int>(std::max<std::int64_t>(top, rowBegin));
         const int r1 = static_cast<int>(std::min<std::int64_t>(top + side, rowEnd));
-        if (c0 >= c1 || r0 >= r1 || TilesCovered(c0, c1, r0, r1))
+        if (c0 >= c1 || r0 >= r1 || Covered(c0, c1, r0, r1))
             continue;
 
         const CShapeRow* rows = CachedRows(shape, s.r);
@@ -192,6 +228,6 @@ void CRasterSpritePainter::Paint(const CRasterCanvas& canvas, int rowBegin, int 
                                 left + shapeRow.fillEnd, fillPixel, rimPixel);
         }
         if (painted)
-            UpdateTiles(c0, c1, r0, r1);
+            UpdateCover(c0, c1, r0, r1);
     }
 }

@@ -1,15 +1,12 @@
 #include "view/RasterSurface.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "view/RasterEllipse.h"
+#include "view/RendererParallel.h"
 
 namespace
 {
-// Below this many sprites a second band costs more than it saves.
-constexpr std::size_t kBandedBatch = 20000;
-
 int ClampToInt(std::int64_t v, int lo, int hi)
 {
     return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
@@ -74,11 +71,12 @@ void CRasterSurface::PaintSprites(const CSprite* sprites, std::size_t count, ESp
     CRasterCanvas canvas{m_pixels.data(), m_width, m_height};
     // Bands start on a multiple of eight rows so each keeps whole tiles of its own.
     const int split = (m_height / 2) & ~7;
-    if (count < kBandedBatch || split == 0 || std::thread::hardware_concurrency() < 2)
-    {
-        m_bands[0].Paint(canvas, 0, m_height, sprites, count, shape);
-        return;
-    }
-    std::jthread lower([&] { m_bands[1].Paint(canvas, split, m_height, sprites, count, shape); });
-    m_bands[0].Paint(canvas, 0, split, sprites, count, shape);
+    const int parts = split == 0 ? 1 : PartsFor(count);
+    ForEachPart(parts,
+                [&](int band)
+                {
+                    const int begin = band == 0 ? 0 : split;
+                    const int end = parts == 1 || band == 1 ? m_height : split;
+                    m_bands[band].Paint(canvas, begin, end, sprites, count, shape);
+                });
 }

@@ -18,6 +18,8 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     const std::uint32_t* Pixels() const { return m_pixels.data(); }
+    // For drawing over the picture in place, such as the view's overlay.
+    std::uint32_t* Pixels() { return m_pixels.data(); }
     // The colour at (x, y) back as 0x00BBGGRR; x and y must lie on the surface.
     std::uint32_t ColourAt(int x, int y) const;
 

@@ -4,13 +4,15 @@
 #include <chrono>
 #include <cmath>
 
-#include "view/RendererSort.h"
+#include "view/RendererParallel.h"
 
 namespace
 {
 constexpr double kDegree = 0.017453292519943295;
 constexpr int kWindow = 1000;        // screen x, screen y and depth each lie in 0..1000
-constexpr std::size_t kBatch = 4096; // cells fetched from the slide at a time
+constexpr std::size_t kBatch = 1024; // cells projected at a time
+// Marks a cell outside the window; no key reaches depth 1023.
+constexpr std::uint32_t kOutside = 0x3FFFFFFF;
 constexpr int kMinSize = 5, kMaxSize = 80;
 
 // A 32-bit millisecond tick counter that wraps, read from the steady clock.
@@ -29,9 +31,10 @@ int WrapDegrees(int angle)
 
 // Truncated toward zero, the value lies in 0..1000 exactly when it lies in (-1, 1001); the
 // test comes first so that no out-of-range value is ever converted.
+// Bitwise, not short-circuit, so the projection loop stays free of branches.
 bool InWindow(double v)
 {
-    return v > -1.0 && v < kWindow + 1.0;
+    return (v > -1.0) & (v < kWindow + 1.0);
 }
 
 // The size of a cell at depth d, truncated and clamped to 5..80 without converting values
@@ -98,43 +101,75 @@ std::uint32_t CRenderer::GradientAt(int index) const
 }
 
 template <bool TurnX, bool TiltY>
-void CRenderer::ProjectBatch(const CellKey* cells, std::size_t count)
+std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, std::uint32_t* keys,
+                               std::uint32_t* depths) const
 {
     const CProjection p = m_projection;
-    const std::size_t base = m_keys.size();
-    m_keys.resize(base + count);
-    std::uint32_t* out = m_keys.data() + base;
+    std::uint32_t batch[kBatch];
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t first = 0; first < count; first += kBatch)
     {
-        const CellKey cell = cells[i];
-        double x = (cell & 0x3FF) - p.hx;
-        double y = (cell >> 10 & 0x3FF) - p.hy;
-        double z = (cell >> 20 & 0x3FF) - p.hz;
-        if constexpr (TurnX)
+        const std::size_t n = std::min(kBatch, count - first);
+        // A plain loop over the batch that the compiler turns into vector code.
+        for (std::size_t i = 0; i < n; ++i)
         {
-            const double nx = x * p.cx + z * p.sx;
-            z = z * p.cx - x * p.sx;
-            x = nx;
+            const CellKey cell = cells[first + i];
+            double x = (cell & 0x3FF) - p.hx;
+            double y = (cell >> 10 & 0x3FF) - p.hy;
+            double z = (cell >> 20 & 0x3FF) - p.hz;
+            if constexpr (TurnX)
+            {
+                const double nx = x * p.cx + z * p.sx;
+                z = z * p.cx - x * p.sx;
+                x = nx;
+            }
+            if constexpr (TiltY)
+            {
+                const double ny = y * p.cy - z * p.sy;
+                z = z * p.cy + y * p.sy;
+                y = ny;
+            }
+            const double screenX = x * p.zoom + p.halfWidth;
+            const double screenY = y * p.zoom + p.halfHeight;
+            const double depth = z * p.zoom + p.halfHeight;
+            const bool inside = InWindow(screenX) & InWindow(screenY) & InWindow(depth);
+            // Only values inside the window are converted.
+            const int ix = static_cast<int>(inside ? screenX : 0.0);
+            const int iy = static_cast<int>(inside ? screenY : 0.0);
+            const int id = static_cast<int>(inside ? depth : 0.0);
+            batch[i] = inside ? static_cast<std::uint32_t>(id << 20 | iy << 10 | ix) : kOutside;
         }
-        if constexpr (TiltY)
+        for (std::size_t i = 0; i < n; ++i)
         {
-            const double ny = y * p.cy - z * p.sy;
-            z = z * p.cy + y * p.sy;
-            y = ny;
+            const std::uint32_t key = batch[i];
+            keys[kept] = key;
+            kept += key != kOutside;
+            ++depths[key >> 20];
         }
-        const double screenX = x * p.zoom + p.halfWidth;
-        const double screenY = y * p.zoom + p.halfHeight;
-        const double depth = z * p.zoom + p.halfHeight;
-        const bool inside = InWindow(screenX) && InWindow(screenY) && InWindow(depth);
-        // Written either way, kept only when inside: no branch in the loop.
-        out[kept] = inside ? static_cast<std::uint32_t>(depth) << 20 |
-                                 static_cast<std::uint32_t>(screenY) << 10 |
-                                 static_cast<std::uint32_t>(screenX)
-                           : 0;
-        kept += inside;
     }
-    m_keys.resize(base + kept);
+    // The outside marker counted at a depth no key reaches.
+    depths[kOutside >> 20] = 0;
+    return kept;
+}
+
+void CRenderer::ProjectAll(int angleX, int angleY, int parts)
+{
+    // An angle of 0 skips its rotation.
+    auto project =
+        angleX != 0
+            ? (angleY != 0 ? &CRenderer::Project<true, true> : &CRenderer::Project<true, false>)
+            : (angleY != 0 ? &CRenderer::Project<false, true> : &CRenderer::Project<false, false>);
+    const std::size_t n = m_cells.size();
+    ForEachPart(parts,
+                [&](int part)
+                {
+                    CKeySort::CPart& out = m_parts[part];
+                    out.begin = part == 0 ? 0 : n / 2;
+                    const std::size_t end = part == 0 && parts == 2 ? n / 2 : n;
+                    out.depths.fill(0);
+                    out.count = (this->*project)(m_cells.data() + out.begin, end - out.begin,
+                                                 m_keys.data() + out.begin, out.depths.data());
+                });
 }
 
 const std::vector<std::uint32_t>& CRenderer::CollectKeys(CSlide& slide, const CRenderParams& params)
@@ -154,18 +189,36 @@ const std::vector<std::uint32_t>& CRenderer::CollectKeys(CSlide& slide, const CR
                     static_cast<double>(params.width / 2),
                     static_cast<double>(params.height / 2)};
 
-    // An angle of 0 skips its rotation.
-    auto project = angleX != 0 ? (angleY != 0 ? &CRenderer::ProjectBatch<true, true>
-                                              : &CRenderer::ProjectBatch<true, false>)
-                               : (angleY != 0 ? &CRenderer::ProjectBatch<false, true>
-                                              : &CRenderer::ProjectBatch<false, false>);
-    m_keys.clear();
-    m_keys.reserve(slide.GetCellCount());
-    CellKey cells[kBatch];
-    for (std::size_t n; (n = slide.NextCells(cells, kBatch)) != 0;)
-        (this->*project)(cells, n);
-    SortUniqueKeys(m_keys, m_scratch);
+    // The whole walk first, so that two threads can share the projection.
+    m_cells.resize(std::max<std::size_t>(slide.GetCellCount(), kBatch));
+    std::size_t walked = 0;
+    for (std::size_t n;
+         (n = slide.NextCells(m_cells.data() + walked, m_cells.size() - walked)) != 0;)
+    {
+        walked += n;
+        if (walked == m_cells.size())
+            m_cells.resize(2 * walked);
+    }
+    m_cells.resize(walked);
+    m_keys.resize(walked);
+
+    const int parts = PartsFor(walked);
+    ProjectAll(angleX, angleY, parts);
+    m_keys.resize(m_sort.Run(m_keys, m_parts, parts));
     return m_keys;
+}
+
+void CRenderer::BuildSprites(std::size_t first, std::size_t last)
+{
+    const double count = static_cast<double>(m_keys.size());
+    for (std::size_t rank = first; rank < last; ++rank)
+    {
+        const std::uint32_t key = m_keys[rank];
+        const int index = static_cast<int>(static_cast<double>(rank) / count * 500.0);
+        m_sprites[rank] = {static_cast<std::int32_t>(key & 0x3FF),
+                           static_cast<std::int32_t>(key >> 10 & 0x3FF), m_radius[key >> 20],
+                           m_gradient[std::min(index, kGradientSize - 1)]};
+    }
 }
 
 std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface)
@@ -174,21 +227,20 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
     surface.FillSolidRect(0, 0, params.width, params.height, 0);
     const std::vector<std::uint32_t>& keys = CollectKeys(slide, params);
 
-    int radius[kWindow + 1];
     for (int d = 0; d <= kWindow; ++d)
-        radius[d] = (CellSize(d, params.zoom) + 1) / 2;
+        m_radius[d] = (CellSize(d, params.zoom) + 1) / 2;
 
     // The gradient runs over the painting order of the distinct keys, not over the depths.
     const std::size_t count = keys.size();
     m_sprites.resize(count);
-    for (std::size_t rank = 0; rank < count; ++rank)
-    {
-        const std::uint32_t key = keys[rank];
-        const int index = static_cast<int>(static_cast<double>(rank) / count * 500.0);
-        m_sprites[rank] = {static_cast<std::int32_t>(key & 0x3FF),
-                           static_cast<std::int32_t>(key >> 10 & 0x3FF), radius[key >> 20],
-                           m_gradient[std::min(index, kGradientSize - 1)]};
-    }
+    const int parts = PartsFor(count);
+    ForEachPart(parts,
+                [&](int part)
+                {
+                    const std::size_t first = part == 0 ? 0 : count / 2;
+                    const std::size_t last = part == 0 && parts == 2 ? count / 2 : count;
+                    BuildSprites(first, last);
+                });
     surface.PaintSprites(m_sprites.data(), count, ShapeOf(params.cellType));
     return TickCount() - start;
 }

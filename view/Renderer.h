@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Slide.h"
+#include "view/RendererSort.h"
 #include "view/Surface.h"
 
 // Draw styles; any other value is painted like CELLTYPE_SQUARES_NO_OUTLINE.
@@ -46,8 +47,12 @@ public:
     const std::vector<std::uint32_t>& CollectKeys(CSlide& slide, const CRenderParams& params);
 
 private:
+    // Projects cells into screen keys, keeping those inside the window; counts them by depth.
     template <bool TurnX, bool TiltY>
-    void ProjectBatch(const CellKey* cells, std::size_t count);
+    std::size_t Project(const CellKey* cells, std::size_t count, std::uint32_t* keys,
+                        std::uint32_t* depths) const;
+    void ProjectAll(int angleX, int angleY, int parts);
+    void BuildSprites(std::size_t first, std::size_t last);
 
     double m_cos[360];
     double m_sin[360];
@@ -60,7 +65,10 @@ private:
         double cx, sx, cy, sy;
         double zoom, halfWidth, halfHeight;
     } m_projection{};
+    std::vector<CellKey> m_cells;
     std::vector<std::uint32_t> m_keys;
-    std::vector<std::uint32_t> m_scratch;
+    CKeySort::CPart m_parts[2];
+    CKeySort m_sort;
     std::vector<CSprite> m_sprites;
+    int m_radius[1001];
 };
