@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 void CCellGrid::CFree::operator()(std::uint64_t* p) const
@@ -32,8 +31,23 @@ void CCellGrid::Resize(int x, int y, int z)
 
 void CCellGrid::CopyFrom(const CCellGrid& source)
 {
-    Resize(source.m_sizeX, source.m_sizeY, source.m_sizeZ);
-    std::memcpy(m_words.get(), source.m_words.get(), m_wordCount * sizeof(std::uint64_t));
+    if (source.m_sizeX != m_sizeX || source.m_sizeY != m_sizeY || source.m_sizeZ != m_sizeZ)
+        Resize(source.m_sizeX, source.m_sizeY, source.m_sizeZ);
+    else
+        ClearAll();
+    // Only the non-zero words: a sparse box copies in a moment.
+    for (int z = 0; z < m_sizeZ; ++z)
+        for (int i = 0; i < m_planeRowWords; ++i)
+            for (std::uint64_t bits = source.PlaneRows(z)[i]; bits; bits &= bits - 1)
+            {
+                const int y = i * 64 + std::countr_zero(bits);
+                const std::size_t row = RowIndex(y, z);
+                for (unsigned mask = source.RowMask(y, z); mask; mask &= mask - 1)
+                {
+                    const int w = std::countr_zero(mask);
+                    m_words[row + w] = source.m_words[row + w];
+                }
+            }
     m_rowMasks = source.m_rowMasks;
     m_planeRows = source.m_planeRows;
 }

@@ -12,8 +12,9 @@
 namespace
 {
 constexpr int kMaxSize = 1000;
-// Below this many words a step runs on the calling thread alone.
-constexpr std::uint64_t kWordsPerThread = 16384;
+// Below this many rows to step a step runs on the calling thread alone: starting a thread
+// costs about as much as stepping a few thousand rows.
+constexpr std::uint64_t kRowsPerThread = 4096;
 
 CellKey MakeKey(int x, int y, int z)
 {
@@ -328,7 +329,9 @@ void CSlide::CopyFrom(const CSlide& source)
     m_deaths = source.m_deaths;
     m_stable = source.m_stable;
     m_cells.CopyFrom(source.m_cells);
-    m_next.Resize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ());
+    if (m_next.SizeX() != m_cells.SizeX() || m_next.SizeY() != m_cells.SizeY() ||
+        m_next.SizeZ() != m_cells.SizeZ())
+        m_next.Resize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ());
     m_population = source.m_population;
     m_cursorAtEnd = true;
 }
@@ -385,6 +388,18 @@ void CSlide::StepPlanes(const CStepProgram& program, const std::vector<std::uint
     CStepProgram::CSegment segments[CStepProgram::kBatch];
     int segmentCount = 0, batchLength = 0;
 
+    auto store = [&](std::size_t j, std::uint64_t word, int w, int y, int z)
+    {
+        if (w == rowWords - 1)
+            word &= lastMask;
+        // The plane was cleared before, so a dead word costs no write.
+        if (!word)
+            return;
+        next[j] = word;
+        tally.stable += std::popcount(cells[j] & word);
+        tally.population += std::popcount(word);
+        m_next.MarkWord(y, z, w);
+    };
     auto flush = [&]
     {
         program.Run(cells, segments, segmentCount, batchLength, scratch.data(), out);
@@ -395,15 +410,7 @@ void CSlide::StepPlanes(const CStepProgram& program, const std::vector<std::uint
             int w = segment.w, y = segment.y;
             for (int i = 0; i < segment.length; ++i)
             {
-                const std::size_t j = segment.index + i;
-                std::uint64_t word = out[position++];
-                if (w == rowWords - 1)
-                    word &= lastMask;
-                next[j] = word;
-                tally.stable += std::popcount(cells[j] & word);
-                tally.population += std::popcount(word);
-                if (word)
-                    m_next.MarkWord(y, segment.z, w);
+                store(segment.index + i, out[position++], w, y, segment.z);
                 if (++w == rowWords)
                 {
                     w = 0;
@@ -413,16 +420,21 @@ void CSlide::StepPlanes(const CStepProgram& program, const std::vector<std::uint
         }
         segmentCount = batchLength = 0;
     };
-    auto add = [&](std::size_t index, int length, int w, int y, int z)
+    auto add = [&](std::size_t index, int length, int w, int y, int z, unsigned empty)
     {
+        if (length == 1)
+        {
+            store(index, program.RunWord(cells + index, empty), w, y, z);
+            return;
+        }
         while (length > 0)
         {
             const int take = std::min(length, CStepProgram::kBatch - batchLength);
             CStepProgram::CSegment* last = segmentCount ? &segments[segmentCount - 1] : nullptr;
-            if (last && last->index + last->length == index)
+            if (last && last->index + last->length == index && !last->empty && !empty)
                 last->length += take;
             else
-                segments[segmentCount++] = {index, take, w, y, z};
+                segments[segmentCount++] = {index, take, w, y, z, empty};
             batchLength += take;
             index += take;
             length -= take;
@@ -442,21 +454,38 @@ void CSlide::StepPlanes(const CStepProgram& program, const std::vector<std::uint
             for (std::uint64_t bits = need[i]; bits; bits &= bits - 1)
             {
                 const int y = i * 64 + std::countr_zero(bits);
-                // The words of this row that a live cell reaches.
+                // The words of this row that a live cell reaches, and the source rows that
+                // hold none.
                 unsigned words = m_cells.RowMask(y, z);
+                unsigned empty = words ? 0 : 1u << CStepProgram::kOwnRow;
                 for (int dz = -1; dz <= 1; ++dz)
                     for (int dy = -1; dy <= 1; ++dy)
                     {
-                        const int sy = y - dy, sz = z - dz;
-                        if (!reach.rows[dy + 1][dz + 1] || sy < 0 || sy >= sizeY || sz < 0 ||
-                            sz >= sizeZ)
+                        if (!reach.rows[dy + 1][dz + 1])
                             continue;
-                        const unsigned source = m_cells.RowMask(sy, sz);
+                        const int sy = y - dy, sz = z - dz;
+                        const unsigned source = sy < 0 || sy >= sizeY || sz < 0 || sz >= sizeZ
+                                                    ? 0
+                                                    : m_cells.RowMask(sy, sz);
+                        if (!source)
+                        {
+                            empty |= 1u << CStepProgram::Pair(dy, dz);
+                            continue;
+                        }
                         words |= source;
-                        if (reach.up[dy + 1][dz + 1])
-                            words |= source << 1;
-                        if (reach.down[dy + 1][dz + 1])
-                            words |= source >> 1;
+                        const bool up = reach.up[dy + 1][dz + 1];
+                        const bool down = reach.down[dy + 1][dz + 1];
+                        unsigned across =
+                            ((up ? source << 1 : 0) | (down ? source >> 1 : 0)) & ~words & allWords;
+                        // A shift along x crosses into the next word only from an edge bit.
+                        const std::uint64_t* from = cells + m_cells.RowIndex(sy, sz);
+                        for (; across; across &= across - 1)
+                        {
+                            const int w = std::countr_zero(across);
+                            if ((up && w > 0 && (source >> (w - 1) & 1) && from[w - 1] >> 63) ||
+                                (down && (source >> (w + 1) & 1) && (from[w + 1] & 1)))
+                                words |= 1u << w;
+                        }
                     }
                 words &= allWords;
                 const std::size_t row = m_cells.RowIndex(y, z);
@@ -464,7 +493,7 @@ void CSlide::StepPlanes(const CStepProgram& program, const std::vector<std::uint
                 {
                     const int first = std::countr_zero(words);
                     const int length = std::countr_one(words >> first);
-                    add(row + first, length, first, y, z);
+                    add(row + first, length, first, y, z, empty);
                     words &= ~(((1u << length) - 1) << first);
                 }
             }
@@ -558,8 +587,8 @@ void CSlide::Step()
         work[z + 1] = work[z] + planeRows;
     }
     const std::uint64_t total = work[sizeZ];
-    const unsigned threads = static_cast<unsigned>(std::clamp<std::uint64_t>(
-        total * m_cells.RowWords() / kWordsPerThread, 1, std::min<unsigned>(m_threads, sizeZ)));
+    const unsigned threads = static_cast<unsigned>(
+        std::clamp<std::uint64_t>(total / kRowsPerThread, 1, std::min<unsigned>(m_threads, sizeZ)));
     std::vector<CTally> tallies(threads);
     if (threads == 1)
         StepPlanes(program, rows, 0, sizeZ, tallies[0]);

@@ -9,6 +9,10 @@ constexpr int kOne = 1;
 constexpr int kAlive = 2;
 constexpr int kFirstInput = 3;
 constexpr int kMaxCountBits = 5; // at most 27 inputs
+// The fixed slots, one per input and at most one per node of the rule's 6 levels.
+constexpr int kMaxSlots = kFirstInput + 27 + 64;
+// Stands in for a source row without cells, with a spare word on each side for the shifts.
+constexpr std::uint64_t kZeroRow[CStepProgram::kBatch + 2] = {};
 
 // Copies `length` words from src, each cell moved `dx` places up along x.
 template <int dx>
@@ -23,6 +27,11 @@ void Gather(const std::uint64_t* src, int length, std::uint64_t* dst)
         else
             dst[i] = (src[i] >> 1) | (src[i + 1] << 63);
     }
+}
+
+std::uint64_t Shifted(const std::uint64_t* src, int dx)
+{
+    return dx == 0 ? *src : dx > 0 ? (*src << 1) | (src[-1] >> 63) : (*src >> 1) | (src[1] << 63);
 }
 
 void FullAdd(std::uint64_t* __restrict a, std::uint64_t* __restrict b,
@@ -66,7 +75,9 @@ CStepProgram::CStepProgram(const std::uint8_t* mask, const std::uint8_t* birth,
         if (!mask[n])
             continue;
         const int dx = n / 9 - 1, dy = n / 3 % 3 - 1, dz = n % 3 - 1;
-        m_inputs.push_back({-dz * planeStride - dy * rowStride, dx, slot++});
+        m_inputs.push_back({-dz * planeStride - dy * rowStride, dx, Pair(dy, dz), slot++});
+        m_inputsByPair[Pair(dy, dz)].push_back(m_inputs.back());
+        m_pairs |= 1u << Pair(dy, dz);
         // The source row (y - dy, z - dz) feeds output row (y, z).
         m_reach.rows[dy + 1][dz + 1] = true;
         if (dx > 0)
@@ -144,6 +155,31 @@ int CStepProgram::BuildRule(std::uint64_t table, int vars)
     return result;
 }
 
+std::uint64_t CStepProgram::RunWord(const std::uint64_t* cell, unsigned empty) const
+{
+    std::uint64_t count[kMaxCountBits + 1] = {};
+    for (unsigned pairs = m_pairs & ~empty; pairs; pairs &= pairs - 1)
+        for (const CInput& input : m_inputsByPair[std::countr_zero(pairs)])
+            for (std::uint64_t carry = Shifted(cell + input.offset, input.dx), bit = 0; carry;
+                 ++bit)
+            {
+                const std::uint64_t next = count[bit] & carry;
+                count[bit] ^= carry;
+                carry = next;
+            }
+    std::uint64_t values[kMaxSlots];
+    values[kZero] = 0;
+    values[kOne] = ~std::uint64_t{0};
+    values[kAlive] = empty >> kOwnRow & 1 ? 0 : *cell;
+    for (int bit = 0; bit < m_bitCount; ++bit)
+        if (m_countBits[bit] != kZero)
+            values[m_countBits[bit]] = count[bit];
+    for (const CMux& mux : m_muxes)
+        values[mux.out] =
+            values[mux.low] ^ ((values[mux.low] ^ values[mux.high]) & values[mux.select]);
+    return values[m_result];
+}
+
 void CStepProgram::Run(const std::uint64_t* cells, const CSegment* segments, int count, int length,
                        std::uint64_t* scratch, std::uint64_t* out) const
 {
@@ -158,16 +194,34 @@ void CStepProgram::Run(const std::uint64_t* cells, const CSegment* segments, int
     {
         const CSegment& segment = segments[s];
         const std::uint64_t* src = cells + segment.index;
-        Gather<0>(src, segment.length, slot(kAlive) + position);
+        if (segment.length == 1)
+        {
+            // Lone words are the rule in a sparse box: no loop per input for them.
+            // An empty source row is read from a zero row that stays in cache, chosen without
+            // a branch: which rows are empty changes from word to word.
+            slot(kAlive)[position] = *(segment.empty >> kOwnRow & 1 ? kZeroRow + 1 : src);
+            for (const CInput& input : m_inputs)
+            {
+                const std::uint64_t* from =
+                    segment.empty >> input.pair & 1 ? kZeroRow + 1 : src + input.offset;
+                slot(input.slot)[position] = Shifted(from, input.dx);
+            }
+            ++position;
+            continue;
+        }
+        Gather<0>(segment.empty >> kOwnRow & 1 ? kZeroRow + 1 : src, segment.length,
+                  slot(kAlive) + position);
         for (const CInput& input : m_inputs)
         {
             std::uint64_t* dst = slot(input.slot) + position;
+            const std::uint64_t* from =
+                segment.empty >> input.pair & 1 ? kZeroRow + 1 : src + input.offset;
             if (input.dx == 0)
-                Gather<0>(src + input.offset, segment.length, dst);
+                Gather<0>(from, segment.length, dst);
             else if (input.dx > 0)
-                Gather<1>(src + input.offset, segment.length, dst);
+                Gather<1>(from, segment.length, dst);
             else
-                Gather<-1>(src + input.offset, segment.length, dst);
+                Gather<-1>(from, segment.length, dst);
         }
         position += segment.length;
     }

@@ -15,13 +15,19 @@ class CStepProgram
 public:
     static constexpr int kBatch = 64;
 
-    // A run of consecutive words of the grid; (w, y, z) locate its first word.
+    // A run of consecutive words of the grid; (w, y, z) locate its first word. Bit
+    // Pair(dy, dz) of `empty` is set when the source row (y - dy, z - dz) holds no cell, bit
+    // kOwnRow when the row itself holds none: those rows are not read. A segment that spans
+    // rows has no empty bits.
     struct CSegment
     {
         std::size_t index;
         int length;
         int w, y, z;
+        unsigned empty;
     };
+    static constexpr int Pair(int dy, int dz) { return 3 * (dy + 1) + dz + 1; }
+    static constexpr int kOwnRow = 9;
 
     // Which neighbouring rows (dy, dz) feed a row, and whether cells reach into the next
     // word up (dx = +1) or down (dx = -1) along x. Indexed [dy + 1][dz + 1].
@@ -42,12 +48,16 @@ public:
     // past the end of a row.
     void Run(const std::uint64_t* cells, const CSegment* segments, int count, int length,
              std::uint64_t* scratch, std::uint64_t* out) const;
+    // The next state of the lone word at `cell`, reading only the source rows not marked in
+    // `empty`: in a sparse box that is most of the work, and most source rows are empty.
+    std::uint64_t RunWord(const std::uint64_t* cell, unsigned empty) const;
 
 private:
     struct CInput
     {
         std::ptrdiff_t offset;
         int dx;
+        int pair;
         int slot;
     };
     struct CAdd
@@ -70,6 +80,8 @@ private:
 
     CReach m_reach;
     std::vector<CInput> m_inputs;
+    std::vector<CInput> m_inputsByPair[9];
+    unsigned m_pairs = 0; // bit Pair(dy, dz) set when the mask uses that source row
     std::vector<CAdd> m_adds;
     std::vector<CMux> m_muxes;
     std::vector<CBuilt> m_built;
