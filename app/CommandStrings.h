@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The texts of a command: its menu item, its status-bar prompt and its tool tip (empty when
+// the command has none).
+struct CCommandString
+{
+    int id;
+    const char* menuText;
+    const char* prompt;
+    const char* toolTip;
+};
+
+// The texts of a command, or null for an id without any.
+const CCommandString* FindCommandString(int id);
+
+// A string of the string table that the frame shows: titles, the idle message, indicators.
+QString LoadString(int id);

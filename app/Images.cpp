@@ -1,0 +1,220 @@
+#include "app/Images.h"
+
+#include <QPainter>
+
+#include <cstdint>
+
+// The images use the sixteen colours of the classic palette only, drawn without smoothing.
+namespace
+{
+constexpr QRgb BLACK = 0xff000000;
+constexpr QRgb MAROON = 0xff800000;
+constexpr QRgb GREEN = 0xff008000;
+constexpr QRgb OLIVE = 0xff808000;
+constexpr QRgb NAVY = 0xff000080;
+constexpr QRgb RED = 0xffff0000;
+constexpr QRgb LIME = 0xff00ff00;
+constexpr QRgb YELLOW = 0xffffff00;
+constexpr QRgb BLUE = 0xff0000ff;
+constexpr QRgb MAGENTA = 0xffff00ff;
+constexpr QRgb PURPLE = 0xff800080;
+
+// 3 x 5 glyphs, one row per entry, the left column in bit 2.
+struct CGlyph
+{
+    char letter;
+    std::uint8_t rows[5];
+};
+
+constexpr CGlyph GLYPHS[] = {
+    {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}}, {'d', {1, 1, 7, 5, 7}}, {'C', {7, 4, 4, 4, 7}},
+    {'F', {7, 4, 6, 4, 4}}, {'G', {7, 4, 5, 5, 7}}, {'?', {7, 1, 3, 0, 2}},
+};
+
+void Plot(QImage& image, int x, int y, QRgb colour)
+{
+    if (image.valid(x, y))
+        image.setPixel(x, y, colour);
+}
+
+QImage Blank()
+{
+    QImage image(TOOLBAR_IMAGE_WIDTH, TOOLBAR_IMAGE_HEIGHT, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void Glyph(QImage& image, char letter, int left, int top, int scale, QRgb colour)
+{
+    for (const CGlyph& glyph : GLYPHS)
+    {
+        if (glyph.letter != letter)
+            continue;
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (glyph.rows[row] & (4 >> col))
+                    for (int dy = 0; dy < scale; ++dy)
+                        for (int dx = 0; dx < scale; ++dx)
+                            image.setPixel(left + col * scale + dx, top + row * scale + dy, colour);
+    }
+}
+
+QImage Disc(QRgb fill, QRgb rim)
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    p.setPen(QColor::fromRgb(rim));
+    p.setBrush(QColor::fromRgb(fill));
+    p.drawEllipse(2, 1, 11, 11);
+    return image;
+}
+
+QImage Config()
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    p.setPen(QColor::fromRgb(RED));
+    p.drawPolyline(QPolygon({QPoint(1, 6), QPoint(4, 1), QPoint(7, 6)}));
+    p.setPen(QColor::fromRgb(GREEN));
+    p.drawPolyline(QPolygon({QPoint(7, 6), QPoint(10, 1), QPoint(14, 6)}));
+    p.end();
+    Glyph(image, 'C', 2, 9, 1, BLACK);
+    Glyph(image, 'F', 6, 9, 1, BLACK);
+    Glyph(image, 'G', 10, 9, 1, BLACK);
+    return image;
+}
+
+QImage Square(bool filled)
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    p.setPen(QColor::fromRgb(NAVY));
+    p.setBrush(filled ? QBrush(QColor::fromRgb(BLUE)) : QBrush(Qt::NoBrush));
+    p.drawRect(2, 1, 11, 11);
+    return image;
+}
+
+QImage Dots()
+{
+    static const QPoint DOTS[] = {{2, 2}, {6, 1}, {11, 3},  {4, 5},  {9, 6},   {13, 8},
+                                  {1, 9}, {6, 9}, {10, 11}, {3, 12}, {13, 12}, {8, 3}};
+    QImage image = Blank();
+    for (const QPoint& dot : DOTS)
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                image.setPixel(dot.x() + dx, dot.y() + dy, BLUE);
+    return image;
+}
+
+QImage Text(char digit)
+{
+    QImage image = Blank();
+    Glyph(image, digit, 1, 2, 2, NAVY);
+    Glyph(image, 'd', 9, 2, 2, NAVY);
+    return image;
+}
+
+QImage Sign(bool plus)
+{
+    QImage image = Blank();
+    for (int x = 3; x <= 12; ++x)
+        for (int y = 6; y <= 8; ++y)
+            image.setPixel(x, y, BLACK);
+    if (plus)
+        for (int y = 2; y <= 12; ++y)
+            for (int x = 6; x <= 8; ++x)
+                image.setPixel(x, y, BLACK);
+    return image;
+}
+
+QImage Question()
+{
+    static const char* const ROWS[] = {
+        "..####..", ".##..##.", ".##..##.", ".....##.", "....##..",
+        "...##...", "...##...", "........", "...##...", "...##...",
+    };
+    QImage image = Blank();
+    const int left = 4, top = 2;
+    // A dark rim keeps the yellow readable on a light bar.
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 8; ++col)
+            if (ROWS[row][col] == '#')
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        Plot(image, left + col + dx, top + row + dy, OLIVE);
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 8; ++col)
+            if (ROWS[row][col] == '#')
+                Plot(image, left + col, top + row, YELLOW);
+    return image;
+}
+} // namespace
+
+QImage ToolbarImage(int index)
+{
+    switch (index)
+    {
+    case 0:
+        return Disc(LIME, GREEN);
+    case 1:
+        return Disc(YELLOW, OLIVE);
+    case 2:
+        return Disc(RED, MAROON);
+    case 3:
+        return Config();
+    case 4:
+        return Square(false);
+    case 5:
+        return Square(true);
+    case 6:
+        return Dots();
+    case 7:
+        return Text('2');
+    case 8:
+        return Text('3');
+    case 9:
+        return Sign(false);
+    case 10:
+        return Sign(true);
+    case 11:
+        return Question();
+    default:
+        return Blank();
+    }
+}
+
+QImage IconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(BLACK);
+    const int cell = size >= 32 ? 2 : 1;
+    // A fixed sequence, so the icon is the same on every start.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed]
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) & 0x7fff);
+    };
+    const int cells = size >= 32 ? 70 : 30;
+    for (int i = 0; i < cells; ++i)
+    {
+        const int along = next() % size;
+        const int across = (next() % 9 + next() % 9) / 2 - 4; // clustered at the diagonal
+        const int x = (along + across) / cell * cell;
+        const int y = (size - 1 - along + across) / cell * cell;
+        const QRgb colour = next() % 4 == 0 ? PURPLE : MAGENTA;
+        for (int dy = 0; dy < cell; ++dy)
+            for (int dx = 0; dx < cell; ++dx)
+                if (x + dx >= 0 && x + dx < size && y + dy >= 0 && y + dy < size)
+                    image.setPixel(x + dx, y + dy, colour);
+    }
+    return image;
+}
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(IconImage(32)));
+    icon.addPixmap(QPixmap::fromImage(IconImage(16)));
+    return icon;
+}

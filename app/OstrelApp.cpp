@@ -1,0 +1,56 @@
+#include "app/OstrelApp.h"
+
+#if __has_include("app/AboutDlg.h")
+#include "app/AboutDlg.h"
+#define OSTREL_HAS_ABOUT_BOX 1
+#else
+#include <QMessageBox>
+#endif
+#include "app/CommandStrings.h"
+#include "app/Images.h"
+#include "app/MainFrm.h"
+#include "app/Resource.h"
+#include "app/Version.h"
+#include "doc/OstrelDoc.h"
+#include "framework/DocTemplate.h"
+#include "view/OstrelView.h"
+
+#include <QApplication>
+
+#include <memory>
+
+COstrelApp::COstrelApp() : CWinApp(LoadString(AFX_IDS_APP_TITLE))
+{
+    AddCommandTable({
+        Command(ID_APP_ABOUT, [this] { OnAppAbout(); }),
+        Command(ID_FILE_NEW, [this] { OnFileNew(); }),
+        Command(ID_FILE_OPEN, [this] { OnFileOpen(); }),
+    });
+}
+
+bool COstrelApp::InitInstance()
+{
+    QApplication::setWindowIcon(AppIcon());
+    SetRegistryKey(QString::fromUtf8(ORGANISATION));
+    LoadStdProfileSettings(4);
+    AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+        IDR_MAINFRAME, [] { return std::make_unique<COstrelDoc>(); },
+        [] { return std::make_unique<CMainFrame>(); }, [] { return new COstrelView; }));
+    if (!ProcessShellCommand(m_cmdInfo))
+        return false;
+    m_pMainWnd->show();
+    return true;
+}
+
+void COstrelApp::OnAppAbout()
+{
+#ifdef OSTREL_HAS_ABOUT_BOX
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+#else
+    // Until the About box lands: the same facts in a message box.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("About Ostrel"),
+                    QStringLiteral("Ostrel Version 1.2 (2001.11.06)"), QMessageBox::Ok, m_pMainWnd);
+    box.exec();
+#endif
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// The program's version record.
+constexpr const char* PRODUCT_NAME = "Ostrel Application";
+constexpr const char* INTERNAL_NAME = "Ostrel";
+constexpr const char* ORGANISATION = "NORVEX";
+constexpr const char* PRODUCT_VERSION = OSTREL_VERSION; // "1.0.0.2"
