@@ -1,11 +1,6 @@
 #include "app/OstrelApp.h"
 
-#if __has_include("app/AboutDlg.h")
 #include "app/AboutDlg.h"
-#define OSTREL_HAS_ABOUT_BOX 1
-#else
-#include <QMessageBox>
-#endif
 #include "app/CommandStrings.h"
 #include "app/Images.h"
 #include "app/MainFrm.h"
@@ -44,13 +39,6 @@ bool COstrelApp::InitInstance()
 
 void COstrelApp::OnAppAbout()
 {
-#ifdef OSTREL_HAS_ABOUT_BOX
     CAboutDlg aboutDlg;
     aboutDlg.DoModal();
-#else
-    // Until the About box lands: the same facts in a message box.
-    QMessageBox box(QMessageBox::Information, QStringLiteral("About Ostrel"),
-                    QStringLiteral("Ostrel Version 1.2 (2001.11.06)"), QMessageBox::Ok, m_pMainWnd);
-    box.exec();
-#endif
 }
