@@ -8,8 +8,8 @@
 void AfxMessageBox(const QString& text)
 {
     CWinApp* app = AfxGetApp();
-    QMessageBox box(QMessageBox::Warning, app ? app->m_pszAppName : QString(), text,
-                    QMessageBox::Ok, AfxGetMainWnd());
+    QMessageBox box(QMessageBox::NoIcon, app ? app->m_pszAppName : QString(), text, QMessageBox::Ok,
+                    AfxGetMainWnd());
     box.exec();
 }
 
