@@ -15,6 +15,8 @@ constexpr int kMaxSize = 1000;
 // Below this many rows to step a step runs on the calling thread alone: starting a thread
 // costs about as much as stepping a few thousand rows.
 constexpr std::uint64_t kRowsPerThread = 4096;
+// How many counted cells of the sparse step cost as much as one row of the dense step.
+constexpr std::uint64_t kRowCostPerCountedCell = 25;
 
 CellKey MakeKey(int x, int y, int z)
 {
@@ -572,11 +574,32 @@ void CSlide::RefuseBirthsOverLimit()
 
 void CSlide::Step()
 {
+    // Listing every counted cell costs a few nanoseconds per live cell and mask entry;
+    // stepping a row word by word costs about a hundred and fifty, and a live row reaches
+    // up to nine.
+    const auto entries = static_cast<std::uint64_t>(
+        std::count_if(m_mask, m_mask + 27, [](std::uint8_t m) { return m != 0; }));
+    std::uint64_t liveRows = 0;
+    for (int z = 0; z < m_cells.SizeZ(); ++z)
+        for (int i = 0; i < m_cells.PlaneRowWords(); ++i)
+            liveRows += std::popcount(m_cells.PlaneRows(z)[i]);
+    if (m_population * (entries + 1) < liveRows * 9 * kRowCostPerCountedCell)
+        StepSparse();
+    else
+        StepDense();
+
+    if (m_limit1 > 0 && static_cast<std::int64_t>(m_population) < m_limit1)
+        RandomCluster(false);
+    ResetCursor();
+}
+
+// Steps every row that a live cell reaches, the planes split into slabs of about equal work,
+// one per thread.
+void CSlide::StepDense()
+{
     const CStepProgram program(m_mask, m_birth, m_death, m_cells.RowWords(), m_cells.PlaneStride());
     std::vector<std::uint64_t> rows;
     FindRowsToStep(program, rows);
-
-    // Split the planes into slabs of about equal work, one per thread.
     const int sizeZ = m_cells.SizeZ(), planeWords = m_cells.PlaneRowWords();
     std::vector<std::uint64_t> work(sizeZ + 1, 0);
     for (int z = 0; z < sizeZ; ++z)
@@ -624,8 +647,4 @@ void CSlide::Step()
         m_population = sum.population;
     }
     std::swap(m_cells, m_next);
-
-    if (m_limit1 > 0 && static_cast<std::int64_t>(m_population) < m_limit1)
-        RandomCluster(false);
-    ResetCursor();
 }

@@ -79,6 +79,8 @@ private:
     void StepPlanes(const CStepProgram& program, const std::vector<std::uint64_t>& rows, int zBegin,
                     int zEnd, CTally& tally);
     void RefuseBirthsOverLimit();
+    void StepSparse();
+    void StepDense();
     void SeekWord(int z, int y, int w);
 
     CCellGrid m_cells;

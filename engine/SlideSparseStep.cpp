@@ -1,0 +1,123 @@
+// The step for a box with few live cells scattered widely: each live cell lists the cells it
+// counts, the lists are sorted, and the rules run once over the counted cells in ascending
+// key order. Its cost follows the population, not the rows the cells reach.
+#include <algorithm>
+#include <bit>
+#include <utility>
+#include <vector>
+
+#include "engine/Slide.h"
+
+namespace
+{
+CellKey MakeKey(int x, int y, int z)
+{
+    return (z << 20) | (y << 10) | x;
+}
+
+// Sorts 30-bit keys: three passes of 10 bits, the x, y and z fields, with the three
+// histograms taken in one read.
+void SortKeys(std::vector<CellKey>& keys, std::vector<CellKey>& spare)
+{
+    spare.resize(keys.size());
+    std::vector<std::uint32_t> starts(3 * 1024, 0);
+    for (CellKey key : keys)
+    {
+        ++starts[key & 0x3FF];
+        ++starts[1024 + ((key >> 10) & 0x3FF)];
+        ++starts[2048 + (key >> 20)];
+    }
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        std::uint32_t* start = &starts[pass * 1024];
+        std::uint32_t sum = 0;
+        for (int i = 0; i < 1024; ++i)
+            sum += std::exchange(start[i], sum);
+        const int shift = 10 * pass;
+        for (CellKey key : keys)
+            spare[start[(key >> shift) & 0x3FF]++] = key;
+        keys.swap(spare);
+    }
+}
+} // namespace
+
+void CSlide::StepSparse()
+{
+    const int sizeX = m_cells.SizeX(), sizeY = m_cells.SizeY(), sizeZ = m_cells.SizeZ();
+    struct COffset
+    {
+        int dx, dy, dz;
+    };
+    std::vector<COffset> offsets;
+    for (int n = 0; n < 27; ++n)
+        if (m_mask[n])
+            offsets.push_back({n / 9 - 1, n / 3 % 3 - 1, n % 3 - 1});
+
+    // The live cells in ascending order, and every cell each of them counts.
+    std::vector<CellKey> live, counted, spare;
+    live.reserve(m_population);
+    counted.reserve(m_population * offsets.size());
+    for (int z = 0; z < sizeZ; ++z)
+        for (int i = 0; i < m_cells.PlaneRowWords(); ++i)
+            for (std::uint64_t rows = m_cells.PlaneRows(z)[i]; rows; rows &= rows - 1)
+            {
+                const int y = i * 64 + std::countr_zero(rows);
+                const std::uint64_t* row = m_cells.Words() + m_cells.RowIndex(y, z);
+                for (unsigned words = m_cells.RowMask(y, z); words; words &= words - 1)
+                {
+                    const int w = std::countr_zero(words);
+                    for (std::uint64_t bits = row[w]; bits; bits &= bits - 1)
+                    {
+                        const int x = w * 64 + std::countr_zero(bits);
+                        live.push_back(MakeKey(x, y, z));
+                        for (const COffset& d : offsets)
+                        {
+                            const int cx = x + d.dx, cy = y + d.dy, cz = z + d.dz;
+                            if (cx >= 0 && cx < sizeX && cy >= 0 && cy < sizeY && cz >= 0 &&
+                                cz < sizeZ)
+                                counted.push_back(MakeKey(cx, cy, cz));
+                        }
+                    }
+                }
+            }
+    SortKeys(counted, spare);
+
+    // One pass in ascending key order over every live or counted cell. Alive-or-dead comes
+    // from the list taken before the pass, so each change touches only its own cell.
+    const std::int64_t limit = m_limit2;
+    std::int64_t population = static_cast<std::int64_t>(m_population);
+    std::uint32_t births = 0, deaths = 0, stable = 0;
+    std::size_t i = 0, j = 0;
+    while (i < counted.size() || j < live.size())
+    {
+        const CellKey key =
+            i < counted.size() && (j == live.size() || counted[i] < live[j]) ? counted[i] : live[j];
+        int count = 0;
+        for (; i < counted.size() && counted[i] == key; ++i)
+            ++count;
+        const bool alive = j < live.size() && live[j] == key;
+        j += alive;
+        const int x = key & 0x3FF, y = (key >> 10) & 0x3FF, z = key >> 20;
+        if (alive)
+        {
+            if (count >= 26 || m_death[count])
+            {
+                m_cells.Clear(x, y, z);
+                --population;
+                ++deaths;
+            }
+            else
+                ++stable;
+        }
+        else if (count <= 25 && m_birth[count] && !(limit > 0 && population > limit))
+        {
+            m_cells.Set(x, y, z);
+            ++population;
+            ++births;
+        }
+    }
+    m_births = births;
+    m_deaths = deaths;
+    m_stable = stable;
+    m_population = static_cast<std::uint64_t>(population);
+}
