@@ -1,8 +1,10 @@
 // The renderer against the plain reference, one frame of a 1000 x 1000 client area at a time.
 // Each case times the reference a few frames before timing the renderer, so its ratio
-// (counter "ratio", reference ms over renderer ms) comes from the same run.
+// (counter "ratio", reference ms over the renderer's mean ms) comes from the same run;
+// "best_ms" is the renderer's fastest frame, a guide on a busy machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -78,18 +80,23 @@ void RenderFrame(benchmark::State& state, bool grown, int cells, int cellType, d
 
     CRenderer renderer;
     renderer.BuildGradient(0x00ff0000, 0x0000ffff);
+    renderer.RenderSlide(slide, params, surface); // the working buffers grow once
     std::chrono::steady_clock::duration spent{};
+    double best = 1e300;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
         renderer.RenderSlide(slide, params, surface);
-        spent += std::chrono::steady_clock::now() - start;
+        const auto frame = std::chrono::steady_clock::now() - start;
+        spent += frame;
+        best = std::min(best, Milliseconds(frame));
         benchmark::DoNotOptimize(surface.Pixels()[0]);
     }
     const double ms = Milliseconds(spent) / static_cast<double>(state.iterations());
     state.counters["cells"] = slide.GetCellCount();
     state.counters["visible"] = static_cast<double>(renderer.CollectKeys(slide, params).size());
     state.counters["ms"] = ms;
+    state.counters["best_ms"] = best;
     state.counters["ref_ms"] = referenceMs;
     state.counters["ratio"] = referenceMs / ms;
 }
@@ -108,12 +115,12 @@ const int kRegistered = []
                                              "/" + styles[style] + "/zoom" +
                                              std::to_string(static_cast<int>(zoom));
                     // The reference takes seconds a frame at a million cells: one frame.
-                    const int referenceFrames = cells >= 1000000 ? 1 : cells >= 100000 ? 2 : 10;
+                    const int referenceFrames = cells >= 100000 ? 1 : 3;
                     benchmark::RegisterBenchmark(name.c_str(), RenderFrame, grown, cells, style,
                                                  zoom, referenceFrames)
                         ->Unit(benchmark::kMillisecond)
                         ->UseRealTime()
-                        ->MinTime(0.2);
+                        ->MinTime(0.3);
                 }
     return 0;
 }();

@@ -93,6 +93,17 @@ void CRasterSpritePainter::Reset(int width, int rowBegin, int rowEnd)
 bool CRasterSpritePainter::AllSet(const std::vector<std::uint64_t>& bits, int wordsPerRow, int x0,
                                   int x1, int y0, int y1)
 {
+    if (x0 / 64 == x1 / 64)
+    {
+        // The common case: the span lies in one word of each row.
+        const std::uint64_t want = RangeBits(x0 % 64, x1 % 64 + 1);
+        const std::uint64_t* word =
+            bits.data() + static_cast<std::size_t>(y0) * wordsPerRow + x0 / 64;
+        for (int y = y0; y <= y1; ++y, word += wordsPerRow)
+            if ((*word & want) != want)
+                return false;
+        return true;
+    }
     for (int y = y0; y <= y1; ++y)
     {
         const std::uint64_t* words = bits.data() + static_cast<std::size_t>(y) * wordsPerRow;
@@ -128,19 +139,21 @@ void CRasterSpritePainter::UpdateCover(int c0, int c1, int r0, int r1)
             m_fullTiles.data() + static_cast<std::size_t>(ty) * m_tileWordsPerRow;
         const std::uint64_t* rows =
             m_covered.data() + static_cast<std::size_t>(ty) * kTile * m_wordsPerRow;
-        for (int tx = tx0; tx <= tx1; ++tx)
+        // One word of mask holds a row of eight tiles: ANDed over the tile's eight rows, a
+        // byte of 0xff marks a tile covered whole.
+        for (int w = c0 / 64; w <= (c1 - 1) / 64; ++w)
         {
-            const std::uint64_t bit = std::uint64_t{1} << (tx % 64);
-            if (tiles[tx / 64] & bit)
-                continue;
-            const int word = tx / 8, shift = (tx % 8) * 8;
-            bool full = true;
-            for (int j = 0; j < kTile && full; ++j)
-                full = (rows[j * m_wordsPerRow + word] >> shift & 0xffu) == 0xffu;
-            if (full)
+            std::uint64_t all = rows[w];
+            for (int j = 1; j < kTile; ++j)
+                all &= rows[j * m_wordsPerRow + w];
+            for (int tx = std::max(tx0, w * 8); tx <= std::min(tx1, w * 8 + 7); ++tx)
             {
-                tiles[tx / 64] |= bit;
-                newTile = true;
+                const std::uint64_t bit = std::uint64_t{1} << (tx % 64);
+                if ((all >> (tx % 8) * 8 & 0xffu) == 0xffu && !(tiles[tx / 64] & bit))
+                {
+                    tiles[tx / 64] |= bit;
+                    newTile = true;
+                }
             }
         }
     }

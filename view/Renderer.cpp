@@ -106,6 +106,9 @@ std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, std::uin
 {
     const CProjection p = m_projection;
     std::uint32_t batch[kBatch];
+    // Neighbouring cells share depths: four interleaved counts keep the increments of one
+    // depth from waiting on each other.
+    std::uint32_t counts[4][CKeySort::kDepths] = {};
     std::size_t kept = 0;
     for (std::size_t first = 0; first < count; first += kBatch)
     {
@@ -144,9 +147,11 @@ std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, std::uin
             const std::uint32_t key = batch[i];
             keys[kept] = key;
             kept += key != kOutside;
-            ++depths[key >> 20];
+            ++counts[i % 4][key >> 20];
         }
     }
+    for (int d = 0; d < CKeySort::kDepths; ++d)
+        depths[d] = counts[0][d] + counts[1][d] + counts[2][d] + counts[3][d];
     // The outside marker counted at a depth no key reaches.
     depths[kOutside >> 20] = 0;
     return kept;
