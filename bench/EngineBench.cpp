@@ -27,6 +27,7 @@ enum class EState
     Sparse,    // 1000^3, 3D rule, its edge markers and a few clusters
     Dense,     // 1000^3, 3D rule, about 10^8 random cells
     Full,      // 1000^3, every cell alive
+    Scattered, // 1000^3, about 10^6 random cells
 };
 
 constexpr unsigned kThreads = 2;
@@ -75,6 +76,10 @@ std::unique_ptr<CSlide> Build(EState state)
     case EState::Dense:
         slide->Preset3D(1000);
         Scatter(*slide, 0.1, 2);
+        break;
+    case EState::Scattered:
+        slide->Preset3D(1000);
+        Scatter(*slide, 0.001, 3);
         break;
     case EState::Full:
         slide->Preset3D(1000);
@@ -181,22 +186,75 @@ void EngineStep(benchmark::State& bench, EState which)
         bench.counters["vs_ref"] = reference->second / (total / bench.iterations());
 }
 
+// A full walk of the live cells in batches, as the renderer reads them.
+template <typename Slide>
+std::uint64_t Walk(Slide& slide, std::vector<CellKey>& keys)
+{
+    std::uint64_t sum = 0;
+    slide.ResetCursor();
+    while (const std::size_t n = slide.NextCells(keys.data(), keys.size()))
+        sum += n + static_cast<std::uint64_t>(keys[n - 1]);
+    return sum;
+}
+
+void ReferenceWalk(benchmark::State& bench, EState which)
+{
+    const auto reference = MakeReference(State(which));
+    std::vector<CellKey> keys(65536);
+    double total = 0;
+    for (auto _ : bench)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Walk(*reference, keys));
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        bench.SetIterationTime(seconds);
+        total += seconds;
+    }
+    ReferenceSeconds()[which] = total / bench.iterations();
+    bench.counters["cells"] = reference->GetCellCount();
+}
+
+void EngineWalk(benchmark::State& bench, EState which)
+{
+    CSlide slide(10, 10, 1);
+    slide.CopyFrom(State(which));
+    std::vector<CellKey> keys(65536);
+    double total = 0;
+    for (auto _ : bench)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Walk(slide, keys));
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        bench.SetIterationTime(seconds);
+        total += seconds;
+    }
+    bench.counters["cells"] = slide.GetCellCount();
+    bench.counters["ns_per_cell"] = total / bench.iterations() * 1e9 / slide.GetCellCount();
+    const auto reference = ReferenceSeconds().find(which);
+    if (reference != ReferenceSeconds().end())
+        bench.counters["vs_ref"] = reference->second / (total / bench.iterations());
+}
+
 // The reference first, so that the engine's run can divide by its time.
-#define OSTREL_STEP(kind, name, state, iterations)                                                 \
-    BENCHMARK_CAPTURE(kind##Step, name, state)                                                     \
+#define OSTREL_RUN(function, name, state, iterations)                                              \
+    BENCHMARK_CAPTURE(function, name, state)                                                       \
         ->UseManualTime()                                                                          \
         ->Unit(benchmark::kMillisecond)                                                            \
         ->Iterations(iterations)
 
-OSTREL_STEP(Reference, a_grown_100cube_1e5, EState::Grown, 3);
-OSTREL_STEP(Engine, a_grown_100cube_1e5, EState::Grown, 200);
-OSTREL_STEP(Reference, a_saturated_100cube, EState::Saturated, 3);
-OSTREL_STEP(Engine, a_saturated_100cube, EState::Saturated, 200);
-OSTREL_STEP(Reference, b_2d_1000sq_30pct, EState::Flat, 3);
-OSTREL_STEP(Engine, b_2d_1000sq_30pct, EState::Flat, 200);
-OSTREL_STEP(Reference, c_1000cube_sparse, EState::Sparse, 20);
-OSTREL_STEP(Engine, c_1000cube_sparse, EState::Sparse, 200);
+OSTREL_RUN(ReferenceStep, a_grown_100cube_1e5, EState::Grown, 3);
+OSTREL_RUN(EngineStep, a_grown_100cube_1e5, EState::Grown, 200);
+OSTREL_RUN(ReferenceStep, a_saturated_100cube, EState::Saturated, 3);
+OSTREL_RUN(EngineStep, a_saturated_100cube, EState::Saturated, 200);
+OSTREL_RUN(ReferenceStep, b_2d_1000sq_30pct, EState::Flat, 3);
+OSTREL_RUN(EngineStep, b_2d_1000sq_30pct, EState::Flat, 200);
+OSTREL_RUN(ReferenceStep, c_1000cube_sparse, EState::Sparse, 20);
+OSTREL_RUN(EngineStep, c_1000cube_sparse, EState::Sparse, 200);
 // The reference's count map alone would need tens of GB for (d) and (e): engine only.
-OSTREL_STEP(Engine, d_1000cube_1e8_engine_only, EState::Dense, 10);
-OSTREL_STEP(Engine, e_1000cube_full_engine_only, EState::Full, 10);
+OSTREL_RUN(EngineStep, d_1000cube_1e8_engine_only, EState::Dense, 10);
+OSTREL_RUN(EngineStep, e_1000cube_full_engine_only, EState::Full, 10);
+// The renderer's walk: about 10^6 cells scattered over a 1000^3 box, and the full box.
+OSTREL_RUN(ReferenceWalk, walk_1000cube_1e6, EState::Scattered, 5);
+OSTREL_RUN(EngineWalk, walk_1000cube_1e6, EState::Scattered, 50);
+OSTREL_RUN(EngineWalk, walk_1000cube_full_engine_only, EState::Full, 5);
 } // namespace

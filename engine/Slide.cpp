@@ -17,6 +17,8 @@ constexpr int kMaxSize = 1000;
 constexpr std::uint64_t kRowsPerThread = 4096;
 // How many counted cells of the sparse step cost as much as one row of the dense step.
 constexpr std::uint64_t kRowCostPerCountedCell = 25;
+// The sparse step's lists stay small: at most this many counted cells (4 bytes each, twice).
+constexpr std::uint64_t kMaxCountedCells = std::uint64_t{1} << 22;
 
 CellKey MakeKey(int x, int y, int z)
 {
@@ -127,7 +129,7 @@ void CSlide::Relayout(int x, int y, int z)
     m_population = kept;
     m_cells = std::move(fresh);
     m_next.Resize(x, y, z);
-    m_cursorAtEnd = true;
+    StopCursor();
 }
 
 void CSlide::GetDimensions(int& x, int& y, int& z) const
@@ -167,7 +169,7 @@ void CSlide::EraseAll()
     m_cells.ClearAll();
     m_population = 0;
     m_births = m_deaths = m_stable = 0;
-    m_cursorAtEnd = true;
+    StopCursor();
 }
 
 void CSlide::RandomCluster(bool centred)
@@ -203,7 +205,7 @@ void CSlide::FillBlock()
                     AddCell(x, y, z, true);
 }
 
-// Puts the cursor on the first non-zero word at or after word w of row (y, z).
+// Moves the scan to the first non-zero word at or after word w of row (y, z).
 void CSlide::SeekWord(int z, int y, int w)
 {
     const int sizeY = m_cells.SizeY();
@@ -226,19 +228,71 @@ void CSlide::SeekWord(int z, int y, int w)
             const unsigned mask = m_cells.RowMask(y, z) & (~0u << w);
             if (mask)
             {
-                m_cursorW = std::countr_zero(mask);
-                m_cursorY = y;
-                m_cursorZ = z;
-                m_cursorBits = m_cells.Words()[m_cells.RowIndex(y, z) + m_cursorW];
-                m_cursorAtEnd = false;
+                m_scanW = std::countr_zero(mask);
+                m_scanY = y;
+                m_scanZ = z;
+                m_scanWords = mask & (mask - 1);
+                const int bit = y & 63;
+                m_scanRows = bit == 63 ? 0 : m_cells.PlaneRows(z)[y >> 6] >> (bit + 1) << (bit + 1);
+                m_scanAtEnd = false;
                 return;
             }
         }
-    m_cursorAtEnd = true;
+    m_scanAtEnd = true;
+}
+
+// Moves the scan to the next non-zero word: the next of the row, or the first of the next
+// row among the same 64, without a search.
+void CSlide::AdvanceScan()
+{
+    if (m_scanWords)
+    {
+        m_scanW = std::countr_zero(m_scanWords);
+        m_scanWords &= m_scanWords - 1;
+        return;
+    }
+    if (!m_scanRows)
+    {
+        SeekWord(m_scanZ, (m_scanY | 63) + 1, 0);
+        return;
+    }
+    m_scanY = (m_scanY & ~63) + std::countr_zero(m_scanRows);
+    m_scanRows &= m_scanRows - 1;
+    const unsigned mask = m_cells.RowMask(m_scanY, m_scanZ);
+    if (!mask) // the cells changed under the cursor
+    {
+        SeekWord(m_scanZ, m_scanY + 1, 0);
+        return;
+    }
+    m_scanW = std::countr_zero(mask);
+    m_scanWords = mask & (mask - 1);
+}
+
+// Queues the next words of the walk. Their positions come from the occupancy indexes alone,
+// so the words themselves are then read together, their memory latencies overlapping.
+void CSlide::FillAhead()
+{
+    std::size_t indexes[kAhead];
+    m_aheadBegin = m_aheadEnd = 0;
+    for (; m_aheadEnd < kAhead && !m_scanAtEnd; ++m_aheadEnd, AdvanceScan())
+    {
+        indexes[m_aheadEnd] = m_cells.RowIndex(m_scanY, m_scanZ) + m_scanW;
+        m_ahead[m_aheadEnd].base = MakeKey(m_scanW * 64, m_scanY, m_scanZ);
+    }
+    const std::uint64_t* words = m_cells.Words();
+    for (int i = 0; i < m_aheadEnd; ++i)
+        m_ahead[i].bits = words[indexes[i]];
+}
+
+void CSlide::StopCursor()
+{
+    m_aheadBegin = m_aheadEnd = 0;
+    m_scanAtEnd = true;
 }
 
 void CSlide::ResetCursor()
 {
+    m_aheadBegin = m_aheadEnd = 0;
     SeekWord(0, 0, 0);
 }
 
@@ -256,24 +310,27 @@ bool CSlide::NextCell(int& x, int& y, int& z)
 std::size_t CSlide::NextCells(CellKey* keys, std::size_t capacity)
 {
     std::size_t n = 0;
-    while (n < capacity && !m_cursorAtEnd)
+    while (n < capacity)
     {
-        if (!m_cursorBits)
+        if (m_aheadBegin == m_aheadEnd)
         {
-            SeekWord(m_cursorZ, m_cursorY, m_cursorW + 1);
+            if (m_scanAtEnd)
+                break;
+            FillAhead();
             continue;
         }
-        const CellKey base = MakeKey(m_cursorW * 64, m_cursorY, m_cursorZ);
-        if (m_cursorBits == ~std::uint64_t{0} && capacity - n >= 64)
+        CAhead& word = m_ahead[m_aheadBegin];
+        if (word.bits == ~std::uint64_t{0} && capacity - n >= 64)
         {
             for (int i = 0; i < 64; ++i)
-                keys[n + i] = base + i;
+                keys[n + i] = word.base + i;
             n += 64;
-            m_cursorBits = 0;
-            continue;
+            word.bits = 0;
         }
-        for (; m_cursorBits && n < capacity; m_cursorBits &= m_cursorBits - 1)
-            keys[n++] = base + std::countr_zero(m_cursorBits);
+        for (; word.bits && n < capacity; word.bits &= word.bits - 1)
+            keys[n++] = word.base + std::countr_zero(word.bits);
+        if (!word.bits)
+            ++m_aheadBegin;
     }
     return n;
 }
@@ -335,7 +392,7 @@ void CSlide::CopyFrom(const CSlide& source)
         m_next.SizeZ() != m_cells.SizeZ())
         m_next.Resize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ());
     m_population = source.m_population;
-    m_cursorAtEnd = true;
+    StopCursor();
 }
 
 void CSlide::SetThreadCount(unsigned count)
@@ -583,7 +640,8 @@ void CSlide::Step()
     for (int z = 0; z < m_cells.SizeZ(); ++z)
         for (int i = 0; i < m_cells.PlaneRowWords(); ++i)
             liveRows += std::popcount(m_cells.PlaneRows(z)[i]);
-    if (m_population * (entries + 1) < liveRows * 9 * kRowCostPerCountedCell)
+    const std::uint64_t counted = m_population * (entries + 1);
+    if (counted <= kMaxCountedCells && counted < liveRows * 9 * kRowCostPerCountedCell)
         StepSparse();
     else
         StepDense();

@@ -82,14 +82,28 @@ private:
     void StepSparse();
     void StepDense();
     void SeekWord(int z, int y, int w);
+    void AdvanceScan();
+    void FillAhead();
+    void StopCursor();
 
     CCellGrid m_cells;
     CCellGrid m_next; // scratch of Step
     std::uint64_t m_population = 0;
     unsigned m_threads = 1;
 
-    // The render cursor: the word at (w, y, z) and the bits of it not yet walked.
-    int m_cursorW = 0, m_cursorY = 0, m_cursorZ = 0;
-    std::uint64_t m_cursorBits = 0;
-    bool m_cursorAtEnd = true;
+    // The render cursor: words queued for the walk, and the scan of the occupancy indexes
+    // past them: the word at (w, y, z), the non-zero words of its row after it, and the
+    // non-empty rows after it among the same 64 rows.
+    struct CAhead
+    {
+        CellKey base;
+        std::uint64_t bits;
+    };
+    static constexpr int kAhead = 32;
+    CAhead m_ahead[kAhead] = {};
+    int m_aheadBegin = 0, m_aheadEnd = 0;
+    int m_scanW = 0, m_scanY = 0, m_scanZ = 0;
+    unsigned m_scanWords = 0;
+    std::uint64_t m_scanRows = 0;
+    bool m_scanAtEnd = true;
 };
