@@ -32,6 +32,8 @@ COstrelDoc::COstrelDoc() : m_slide(100, 100, 100)
         Command(ID_SLIDE_ERASE, [this] { OnSlideErase(); }),
         Command(ID_SLIDE_2D, [this] { OnSlide2D(); }),
         Command(ID_SLIDE_3D, [this] { OnSlide3D(); }),
+        Command(ID_CONFIG, [this] { OnConfig(); }),
+        Command(IDC_COMMIT, [this] { OnCommit(); }),
     });
 }
 
@@ -88,8 +90,6 @@ void COstrelDoc::SaveSettings()
     WriteInt(QStringLiteral("Limit1"), m_slide.m_limit1);
     WriteInt(QStringLiteral("Limit2"), m_slide.m_limit2);
 }
-
-void COstrelDoc::UpdateRulesPanel() {}
 
 CSlideView* COstrelDoc::GetSlideView() const
 {

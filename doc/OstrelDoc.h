@@ -31,6 +31,10 @@ public:
     void OnSlideErase();
     void OnSlide2D();
     void OnSlide3D();
+    // Stops the simulation and runs the configuration dialog; OK stores and saves its values.
+    void OnConfig();
+    // Reads the Life Rules panel's boxes into the rule set, used from the next step on.
+    void OnCommit();
 
     CSlide m_slide;
     std::int32_t Speed = 60;
@@ -42,6 +46,7 @@ public:
     static constexpr std::uint32_t DEFAULT_COLOR1 = 13438215; // 0x00CD0D07: deep blue
     static constexpr std::uint32_t DEFAULT_COLOR2 = 5460991;  // 0x005353FF: light red
     static constexpr double PRESET_ZOOM = 5.0;
+    static constexpr double CONFIG_ZOOM = 2.0;
     static constexpr int PRESET_SIZE = 100;
 
 private:

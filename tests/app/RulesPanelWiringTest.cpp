@@ -1,0 +1,191 @@
+#include "app/MainFrm.h"
+#include "app/OstrelApp.h"
+#include "app/Resource.h"
+#include "doc/OstrelDoc.h"
+#include "doc/RulesPanel.h"
+#include "framework/ControlBars.h"
+#include "framework/DialogTemplate.h"
+#include "tests/framework/ProfileSandbox.h"
+#include "view/OstrelView.h"
+
+#include <QAbstractButton>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace
+{
+// Whether the box `id` shows ticked under the 3D or the 2D preset.
+bool PresetTicks(bool threeD, int id)
+{
+    if (id < IDC_BIRTH1)
+    {
+        const int n = id - IDC_NEIGHBOR0, group = n / 9, row = n / 3 % 3, column = n % 3;
+        const bool centre = row == 1 && column == 1;
+        return group == 1 ? !centre : threeD && (row == 1 || column == 1);
+    }
+    if (id < IDC_DEATH1)
+        return id - IDC_BIRTH1 + 1 == (threeD ? 4 : 3);
+    const int count = id - IDC_DEATH1 + 1;
+    return threeD ? count != 3 && count != 4 : count != 2 && count != 3;
+}
+
+struct SRules
+{
+    std::array<std::uint8_t, 27> mask;
+    std::array<std::uint8_t, 26> birth;
+    std::array<std::uint8_t, 26> death;
+    bool operator==(const SRules&) const = default;
+};
+
+SRules RulesOf(const CSlide& slide)
+{
+    SRules rules;
+    std::copy_n(slide.m_mask, 27, rules.mask.begin());
+    std::copy_n(slide.m_birth, 26, rules.birth.begin());
+    std::copy_n(slide.m_death, 26, rules.death.begin());
+    return rules;
+}
+
+constexpr int FirstBox = IDC_NEIGHBOR0;
+constexpr int LastBox = IDC_DEATH1 + 11;
+} // namespace
+
+// The Life Rules panel in the running program: filled by the document from the first start,
+// after the presets and New, and read back by Commit through the frame's routing.
+class RulesPanelWiringTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_sandbox = std::make_unique<CProfileSandbox>();
+        m_app = std::make_unique<COstrelApp>();
+        QVERIFY(m_app->InitInstance());
+        m_frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        QVERIFY(m_frame);
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        m_doc = dynamic_cast<COstrelDoc*>(m_frame->GetActiveDocument());
+        m_view = dynamic_cast<COstrelView*>(m_frame->GetActiveView());
+        m_panel = qobject_cast<CRulesPanel*>(m_frame->GetDialogBarContent(ID_VIEW_LIFE_RULES));
+        QVERIFY(m_doc && m_view && m_panel);
+        m_frame->SendCommand(ID_SIM_STOP);
+    }
+    void cleanupTestCase()
+    {
+        m_app.reset();
+        m_sandbox.reset();
+    }
+
+    // Runs first, before any command has refilled the panel.
+    void showsThe3DRulesFromTheFirstStart() { QCOMPARE(Mismatches(true), QList<int>()); }
+
+    void presetsAndNewRefillThePanel()
+    {
+        Box(IDC_NEIGHBOR0 + 13)->click(); // an edit that no push keeps
+        Box(IDC_BIRTH1)->click();
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_2D));
+        QCOMPARE(Mismatches(false), QList<int>());
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+        QCOMPARE(Mismatches(true), QList<int>());
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_2D));
+        Box(IDC_DEATH1 + 5)->click();
+        QVERIFY(m_frame->SendCommand(ID_FILE_NEW));
+        QCOMPARE(Mismatches(true), QList<int>());
+        m_frame->SendCommand(ID_SIM_STOP);
+    }
+
+    void hiddenPanelIsStillFilledAndKeepsItsBoxes()
+    {
+        QWidget* bar = m_frame->GetControlBar(ID_VIEW_LIFE_RULES);
+        QVERIFY(m_frame->SendCommand(ID_VIEW_LIFE_RULES));
+        QVERIFY(!bar->isVisible());
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_2D));
+        QCOMPARE(Mismatches(false), QList<int>());
+        QVERIFY(m_frame->SendCommand(ID_VIEW_LIFE_RULES));
+        QVERIFY(bar->isVisible());
+        QCOMPARE(Mismatches(false), QList<int>());
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+    }
+
+    void commitButtonReachesTheDocument()
+    {
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+        QVERIFY(m_frame->SendCommand(ID_SIM_START));
+        m_doc->m_slide.m_death[20] = 0; // no box shows it: Commit must keep it
+        const SRules before = RulesOf(m_doc->m_slide);
+        QTest::mouseClick(Box(IDC_COMMIT), Qt::LeftButton);
+        QVERIFY(RulesOf(m_doc->m_slide) == before);
+        QCOMPARE(m_frame->m_wndStatusBar->GetWindowText(), QString("Rules have been updated!"));
+        QVERIFY(m_view->IsTimerRunning(COstrelView::SIM_TIMER)); // Commit leaves it alone
+
+        // The message stays until the frame writes its pane again: a prompt, then "Ready".
+        QVERIFY(m_frame->SendCommand(ID_SIM_STOP));
+        QCOMPARE(m_frame->m_wndStatusBar->GetWindowText(), QString("Rules have been updated!"));
+        QWidget* button =
+            m_frame->m_wndToolBar->widgetForAction(m_frame->GetCommandAction(ID_SIM_START));
+        QTest::mouseMove(button, button->rect().center());
+        QTRY_COMPARE(m_frame->m_wndStatusBar->GetWindowText(), QString("Starts the simulation"));
+        QTest::mouseMove(m_view, m_view->rect().center());
+        QTRY_COMPARE(m_frame->m_wndStatusBar->GetWindowText(), QString("Ready"));
+        m_doc->m_slide.m_death[20] = 1;
+    }
+
+    void commitReadsTheEditedBoxes()
+    {
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+        Box(IDC_NEIGHBOR0 + 13)->click(); // the cell itself
+        Box(IDC_BIRTH1 + 2)->click();     // born on 3 too
+        QTest::mouseClick(Box(IDC_COMMIT), Qt::LeftButton);
+        QCOMPARE(int(m_doc->m_slide.m_mask[13]), 1);
+        QCOMPARE(int(m_doc->m_slide.m_birth[3]), 1);
+        QCOMPARE(int(m_doc->m_slide.m_birth[4]), 1);
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+        QCOMPARE(int(m_doc->m_slide.m_mask[13]), 0);
+    }
+
+    void emptyMaskKillsEveryLiveCellAtTheNextStep()
+    {
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+        for (int id = FirstBox; id <= LastBox; ++id)
+            if (Box(id)->isChecked())
+                Box(id)->click();
+        QTest::mouseClick(Box(IDC_COMMIT), Qt::LeftButton);
+        const CSlide& slide = m_doc->m_slide;
+        QVERIFY(std::all_of(slide.m_mask, slide.m_mask + 27, [](auto e) { return e == 0; }));
+        QVERIFY(std::all_of(slide.m_birth, slide.m_birth + 26, [](auto e) { return e == 0; }));
+        QVERIFY(std::all_of(slide.m_death + 1, slide.m_death + 13, [](auto e) { return e == 0; }));
+        QCOMPARE(int(slide.m_death[0]), 1); // no box: every cell has 0 neighbours and dies
+        QVERIFY(slide.GetCellCount() > 0);
+        QVERIFY(m_frame->SendCommand(ID_SIM_STEP));
+        QCOMPARE(slide.GetCellCount(), 0u);
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+    }
+
+private:
+    QAbstractButton* Box(int id) const
+    {
+        return qobject_cast<QAbstractButton*>(FindDlgItem(m_panel, id));
+    }
+
+    // The boxes that do not show what the preset gives.
+    QList<int> Mismatches(bool threeD) const
+    {
+        QList<int> wrong;
+        for (int id = FirstBox; id <= LastBox; ++id)
+            if (Box(id)->isChecked() != PresetTicks(threeD, id))
+                wrong << id;
+        return wrong;
+    }
+
+    std::unique_ptr<CProfileSandbox> m_sandbox;
+    std::unique_ptr<COstrelApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    COstrelDoc* m_doc = nullptr;
+    COstrelView* m_view = nullptr;
+    CRulesPanel* m_panel = nullptr;
+};
+
+QTEST_MAIN(RulesPanelWiringTest)
+#include "RulesPanelWiringTest.moc"

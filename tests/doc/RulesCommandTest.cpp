@@ -1,0 +1,104 @@
+#include "app/Resource.h"
+#include "doc/OstrelDoc.h"
+#include "doc/RulesPanel.h"
+#include "framework/ControlBars.h"
+#include "framework/DialogTemplate.h"
+#include "framework/FrameWnd.h"
+#include "framework/WinApp.h"
+#include "tests/framework/ProfileSandbox.h"
+
+#include <QAbstractButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace
+{
+bool Ticked(const QWidget* panel, int id)
+{
+    return qobject_cast<QAbstractButton*>(FindDlgItem(panel, id))->isChecked();
+}
+
+// A main window with only what the document looks for: the Life Rules bar, and a status
+// bar when asked for.
+struct SFrame
+{
+    explicit SFrame(QWidget* content, bool withStatusBar)
+    {
+        auto* bar = new CDialogBar(&frame);
+        bar->SetContent(content);
+        frame.RegisterControlBar(ID_VIEW_LIFE_RULES, bar);
+        if (withStatusBar)
+        {
+            status = new CStatusBar(&frame);
+            status->SetIndicators({{ID_SEPARATOR, QStringLiteral("Ready")}});
+            frame.RegisterControlBar(AFX_IDW_STATUS_BAR, status);
+        }
+    }
+    CFrameWnd frame;
+    CStatusBar* status = nullptr;
+};
+} // namespace
+
+// How the document finds the Life Rules panel, and what it does when there is none.
+class RulesCommandTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_sandbox = std::make_unique<CProfileSandbox>();
+        m_app = std::make_unique<CWinApp>("Ostrel");
+        m_app->SetRegistryKey("NORVEX");
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_sandbox.reset();
+    }
+
+    void withoutMainWindowOrPanelNothingChanges_data()
+    {
+        QTest::addColumn<bool>("mainWindow");
+        QTest::newRow("no main window") << false;
+        QTest::newRow("main window without panel") << true;
+    }
+    void withoutMainWindowOrPanelNothingChanges()
+    {
+        QFETCH(bool, mainWindow);
+        SFrame frame(new QWidget, true);
+        if (mainWindow)
+            m_app->m_pMainWnd = &frame.frame;
+        COstrelDoc doc;
+        QVERIFY(doc.OnNewDocument());
+        doc.m_slide.m_mask[0] = 1;
+        QVERIFY(doc.OnCmdMsg(IDC_COMMIT, CCmdCode::Execute, nullptr));
+        QCOMPARE(int(doc.m_slide.m_mask[0]), 1);
+        QCOMPARE(frame.status->GetWindowText(), QString("Ready"));
+        m_app->m_pMainWnd = nullptr;
+    }
+
+    void panelInsideTheBarsContentIsFound()
+    {
+        auto* content = new QWidget;
+        auto* panel = new CRulesPanel;
+        (new QVBoxLayout(content))->addWidget(panel);
+        SFrame frame(content, false);
+        m_app->m_pMainWnd = &frame.frame;
+        COstrelDoc doc;
+        QVERIFY(doc.OnNewDocument());
+        QVERIFY(Ticked(panel, IDC_BIRTH1 + 3));
+        // Without a status bar Commit still reads the boxes.
+        qobject_cast<QAbstractButton*>(FindDlgItem(panel, IDC_BIRTH1))->click();
+        doc.OnCommit();
+        QCOMPARE(int(doc.m_slide.m_birth[1]), 1);
+        m_app->m_pMainWnd = nullptr;
+    }
+
+private:
+    std::unique_ptr<CProfileSandbox> m_sandbox;
+    std::unique_ptr<CWinApp> m_app;
+};
+
+QTEST_MAIN(RulesCommandTest)
+#include "RulesCommandTest.moc"
