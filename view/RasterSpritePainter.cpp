@@ -226,19 +226,31 @@ void CRasterSpritePainter::Paint(const CRasterCanvas& canvas, int rowBegin, int 
         const std::uint32_t fillPixel = CRasterSurface::ToPixel(s.colour);
         const std::uint32_t rimPixel = blackRim ? black : fillPixel;
         bool painted = false;
-        for (int row = r0; row < r1; ++row)
+        for (int row = r0; row < r1;)
         {
-            const int j = static_cast<int>(row - top);
-            const CShapeRow shapeRow = rows ? rows[j] : RowOf(shape, s.r, j);
-            const int b = static_cast<int>(std::max<std::int64_t>(left + shapeRow.begin, c0));
-            const int e = static_cast<int>(std::min<std::int64_t>(left + shapeRow.end, c1));
-            if (b >= e)
+            // A row of tiles covered across the sprite's columns holds nothing to paint.
+            const int tileRow = (row - rowBegin) / kTile;
+            const int tileEnd = std::min(r1, rowBegin + (tileRow + 1) * kTile);
+            if (AllSet(m_fullTiles, m_tileWordsPerRow, c0 / kTile, (c1 - 1) / kTile, tileRow,
+                       tileRow))
+            {
+                row = tileEnd;
                 continue;
-            std::uint32_t* line = canvas.pixels + static_cast<std::size_t>(row) * canvas.width;
-            std::uint64_t* covered =
-                m_covered.data() + static_cast<std::size_t>(row - rowBegin) * m_wordsPerRow;
-            painted |= PaintRun(line, covered, b, e, left + shapeRow.fillBegin,
-                                left + shapeRow.fillEnd, fillPixel, rimPixel);
+            }
+            for (; row < tileEnd; ++row)
+            {
+                const int j = static_cast<int>(row - top);
+                const CShapeRow shapeRow = rows ? rows[j] : RowOf(shape, s.r, j);
+                const int b = static_cast<int>(std::max<std::int64_t>(left + shapeRow.begin, c0));
+                const int e = static_cast<int>(std::min<std::int64_t>(left + shapeRow.end, c1));
+                if (b >= e)
+                    continue;
+                std::uint32_t* line = canvas.pixels + static_cast<std::size_t>(row) * canvas.width;
+                std::uint64_t* covered =
+                    m_covered.data() + static_cast<std::size_t>(row - rowBegin) * m_wordsPerRow;
+                painted |= PaintRun(line, covered, b, e, left + shapeRow.fillBegin,
+                                    left + shapeRow.fillEnd, fillPixel, rimPixel);
+            }
         }
         if (painted)
             UpdateCover(c0, c1, r0, r1);

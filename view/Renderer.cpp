@@ -30,8 +30,8 @@ int WrapDegrees(int angle)
 }
 
 // Truncated toward zero, the value lies in 0..1000 exactly when it lies in (-1, 1001); the
-// test comes first so that no out-of-range value is ever converted.
-// Bitwise, not short-circuit, so the projection loop stays free of branches.
+// test comes first so that no out-of-range value is ever converted. Bitwise, not
+// short-circuit, so the projection loop stays free of branches.
 bool InWindow(double v)
 {
     return (v > -1.0) & (v < kWindow + 1.0);

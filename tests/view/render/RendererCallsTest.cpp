@@ -122,6 +122,14 @@ struct CRandomCase
     int sizeX, sizeY, sizeZ, cells;
 };
 
+void ExpectSameCalls(const std::vector<CCall>& actual, const std::vector<CCall>& expected)
+{
+    ASSERT_GT(expected.size(), 1u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        ASSERT_EQ(actual[i], expected[i]) << "call " << i;
+}
+
 // Random slides, views and draw styles: the call lists match the plain renderer's exactly.
 TEST(RendererCalls, MatchThePlainRendererOnRandomViews)
 {
@@ -154,12 +162,27 @@ TEST(RendererCalls, MatchThePlainRendererOnRandomViews)
                          << params.height << " style " << params.cellType);
             CRecordingSurface expected;
             reference.RenderSlide(slide, params, expected);
-            const std::vector<CCall> actual = Render(renderer, slide, params);
-            ASSERT_GT(expected.m_calls.size(), 1u);
-            ASSERT_EQ(actual.size(), expected.m_calls.size());
-            for (std::size_t i = 0; i < actual.size(); ++i)
-                ASSERT_EQ(actual[i], expected.m_calls[i]) << "call " << i;
+            ExpectSameCalls(Render(renderer, slide, params), expected.m_calls);
         }
+    }
+}
+
+// Enough cells that the projection, the sort and the sprites are shared by two threads.
+TEST(RendererCalls, MatchThePlainRendererOnLargeSlides)
+{
+    const CRenderParams views[] = {{140, 45, 5.0, 1000, 1000, CELLTYPE_CIRCLES},
+                                   {0, 300, 2.0, 700, 900, CELLTYPE_SQUARES}};
+    CRenderer renderer;
+    CRefRenderer reference;
+    CSlide slide(200, 200, 200);
+    unsigned seed = 500;
+    for (const CRenderParams& params : views)
+    {
+        SCOPED_TRACE(testing::Message() << "angles " << params.angleX << "/" << params.angleY);
+        FillRandomSlide(slide, ++seed, 60000);
+        CRecordingSurface expected;
+        reference.RenderSlide(slide, params, expected);
+        ExpectSameCalls(Render(renderer, slide, params), expected.m_calls);
     }
 }
 } // namespace
