@@ -232,4 +232,36 @@ TEST(Engine, ThreadCountDoesNotChangeTheResult)
         EXPECT_EQ(Cells(one), CellsOneByOne(one));
     }
 }
+
+// A walk whose cells change under it may return stale cells, but never one outside the box
+// and never without end.
+TEST(Engine, InterruptedWalkStaysInsideTheBox)
+{
+    CSlide slide(100, 100, 100);
+    slide.FillBlock();
+    int x, y, z;
+    for (int change = 0; change < 4; ++change)
+    {
+        slide.Preset3D(100);
+        slide.FillBlock();
+        slide.ResetCursor();
+        for (int i = 0; i < 10; ++i)
+            slide.NextCell(x, y, z);
+        if (change == 0)
+            slide.EraseAll();
+        else if (change == 1)
+            slide.SetDimensions(20, 20, 20);
+        else if (change == 2)
+            for (int cx = 40; cx < 60; ++cx)
+                for (int cy = 40; cy < 60; ++cy)
+                    slide.RemoveCell(cx, cy, 50);
+        else
+            slide.Step();
+        int sx, sy, sz, walked = 0;
+        slide.GetDimensions(sx, sy, sz);
+        while (slide.NextCell(x, y, z) && walked++ < 2000000)
+            ASSERT_TRUE(x < sx && y < sy && z < sz);
+        EXPECT_LT(walked, 2000000);
+    }
+}
 } // namespace
