@@ -9,7 +9,7 @@ namespace
 __extension__ using UInt128 = unsigned __int128;
 
 // The largest k with k^2 h^2 <= limit, for 0 <= k <= w.
-std::int64_t LargestHalfWidth(std::int64_t w, std::int64_t h, UInt128 limit, long double estimate)
+std::int64_t LargestHalfWidth(std::int64_t w, std::int64_t h, UInt128 limit, double estimate)
 {
     const UInt128 h2 = static_cast<UInt128>(h) * static_cast<UInt128>(h);
     auto fits = [&](std::int64_t k)
@@ -36,8 +36,9 @@ CPixelRun EllipseRowRun(int left, int top, int right, int bottom, std::int64_t r
     const std::int64_t ky = 2 * row + 1 - (std::int64_t{top} + bottom);
     const UInt128 limit = static_cast<UInt128>(w) * static_cast<UInt128>(w) *
                           static_cast<UInt128>(h - ky) * static_cast<UInt128>(h + ky);
-    const long double ratio = static_cast<long double>(ky) / static_cast<long double>(h);
-    const long double estimate = static_cast<long double>(w) * std::sqrt(1.0L - ratio * ratio);
+    // Within one of the answer for every box; the exact test settles the rest.
+    const double ratio = static_cast<double>(ky) / static_cast<double>(h);
+    const double estimate = static_cast<double>(w) * std::sqrt(std::max(0.0, 1.0 - ratio * ratio));
     const std::int64_t k = LargestHalfWidth(w, h, limit, estimate);
 
     // |2px + 1 - (left + right)| <= k; the shifts are floor divisions by two.
@@ -45,12 +46,16 @@ CPixelRun EllipseRowRun(int left, int top, int right, int bottom, std::int64_t r
     return {(centre - k) >> 1, ((centre - 1 + k) >> 1) + 1};
 }
 
-CEllipseRow EllipseRow(int left, int top, int right, int bottom, std::int64_t row)
+CEllipseRow EllipseRowBetween(const CPixelRun& above, const CPixelRun& run, const CPixelRun& below)
 {
-    const CPixelRun run = EllipseRowRun(left, top, right, bottom, row);
-    const CPixelRun above = EllipseRowRun(left, top, right, bottom, row - 1);
-    const CPixelRun below = EllipseRowRun(left, top, right, bottom, row + 1);
     const CPixelRun fill{std::max({run.begin + 1, above.begin, below.begin}),
                          std::min({run.end - 1, above.end, below.end})};
     return {run, fill};
+}
+
+CEllipseRow EllipseRow(int left, int top, int right, int bottom, std::int64_t row)
+{
+    return EllipseRowBetween(EllipseRowRun(left, top, right, bottom, row - 1),
+                             EllipseRowRun(left, top, right, bottom, row),
+                             EllipseRowRun(left, top, right, bottom, row + 1));
 }

@@ -22,3 +22,5 @@ struct CEllipseRow
 // nothing. Exact for every box the int range allows.
 CPixelRun EllipseRowRun(int left, int top, int right, int bottom, std::int64_t row);
 CEllipseRow EllipseRow(int left, int top, int right, int bottom, std::int64_t row);
+// The same from the runs of the row and of its neighbours, for walking rows in turn.
+CEllipseRow EllipseRowBetween(const CPixelRun& above, const CPixelRun& run, const CPixelRun& below);

@@ -50,9 +50,15 @@ void CRasterSurface::Ellipse(int left, int top, int right, int bottom, std::uint
 {
     const std::uint32_t fillPixel = ToPixel(fill), rimPixel = ToPixel(outline);
     const int y0 = ClampToInt(top, 0, m_height), y1 = ClampToInt(bottom, 0, m_height);
+    // Each row's run is worked out once and kept for its neighbours.
+    CPixelRun above = EllipseRowRun(left, top, right, bottom, std::int64_t{y0} - 1);
+    CPixelRun run = EllipseRowRun(left, top, right, bottom, y0);
     for (int row = y0; row < y1; ++row)
     {
-        const CEllipseRow shape = EllipseRow(left, top, right, bottom, row);
+        const CPixelRun below = EllipseRowRun(left, top, right, bottom, std::int64_t{row} + 1);
+        const CEllipseRow shape = EllipseRowBetween(above, run, below);
+        above = run;
+        run = below;
         const int b = ClampToInt(shape.run.begin, 0, m_width);
         const int e = ClampToInt(shape.run.end, 0, m_width);
         if (b >= e)
