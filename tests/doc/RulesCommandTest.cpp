@@ -1,9 +1,11 @@
 #include "app/Resource.h"
 #include "doc/OstrelDoc.h"
 #include "doc/RulesPanel.h"
+#include "doc/SlideView.h"
 #include "framework/ControlBars.h"
 #include "framework/DialogTemplate.h"
 #include "framework/FrameWnd.h"
+#include "framework/View.h"
 #include "framework/WinApp.h"
 #include "tests/framework/ProfileSandbox.h"
 
@@ -13,6 +15,19 @@
 
 namespace
 {
+// A view that counts what the document asks of it.
+class CRecordingView : public CView, public CSlideView
+{
+public:
+    void SetZoom(double) override { ++m_calls; }
+    void OnSimStop() override { ++m_calls; }
+    void OnUpdate(CView*, long, void*) override { ++m_calls; }
+    int m_calls = 0;
+
+protected:
+    void OnDraw(QPainter&) override {}
+};
+
 bool Ticked(const QWidget* panel, int id)
 {
     return qobject_cast<QAbstractButton*>(FindDlgItem(panel, id))->isChecked();
@@ -88,10 +103,15 @@ private slots:
         COstrelDoc doc;
         QVERIFY(doc.OnNewDocument());
         QVERIFY(Ticked(panel, IDC_BIRTH1 + 3));
-        // Without a status bar Commit still reads the boxes.
+        // Without a status bar Commit still reads the boxes; the next step uses them, so
+        // the view is neither told nor stopped.
+        CRecordingView view;
+        doc.AddView(&view);
         qobject_cast<QAbstractButton*>(FindDlgItem(panel, IDC_BIRTH1))->click();
         doc.OnCommit();
         QCOMPARE(int(doc.m_slide.m_birth[1]), 1);
+        QCOMPARE(view.m_calls, 0);
+        doc.RemoveView(&view);
         m_app->m_pMainWnd = nullptr;
     }
 
