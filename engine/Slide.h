@@ -14,6 +14,12 @@ using CellKey = std::int32_t;
 
 // The slide: a box of X x Y x Z cells holding a set of live cells, its rule set, and the
 // generation step. Knows nothing of windows or settings storage.
+//
+// Cells are kept one bit each (CCellGrid, about 130 MB for a full 1000^3 box, twice over for
+// the step). Step sweeps 64 cells at a time over the rows that live cells reach, split over
+// threads by slabs of planes; a box with few, widely scattered cells is stepped instead from a
+// sorted list of the cells they count. Either way the result is that of applying the rules
+// cell by cell in ascending key order.
 class CSlide
 {
 public:
@@ -49,7 +55,8 @@ public:
 
     // Makes this slide an exact copy of source: cells, size, rules, limits and counters.
     void CopyFrom(const CSlide& source);
-    // Worker threads of Step; 0 means one per hardware thread. Results never depend on it.
+    // Worker threads of Step; 0 means one per hardware thread. Small steps use one thread
+    // whatever the count, and results never depend on it.
     void SetThreadCount(unsigned count);
     // Bytes held by the slide's cell storage.
     std::size_t GetMemoryUsage() const;
@@ -99,7 +106,7 @@ private:
         CellKey base;
         std::uint64_t bits;
     };
-    static constexpr int kAhead = 32;
+    static constexpr int kAhead = 128;
     CAhead m_ahead[kAhead] = {};
     int m_aheadBegin = 0, m_aheadEnd = 0;
     int m_scanW = 0, m_scanY = 0, m_scanZ = 0;
