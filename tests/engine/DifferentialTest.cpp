@@ -17,9 +17,11 @@ class CDifferential
 public:
     explicit CDifferential(unsigned seed) : m_random(seed) {}
 
-    // Runs `operations` random operations on a slide of the given starting size.
-    void Run(int x, int y, int z, int operations)
+    // Runs `operations` random operations on a slide of the given starting size; with
+    // `keepSize` no operation changes the size.
+    void Run(int x, int y, int z, int operations, bool keepSize = false)
     {
+        m_keepSize = keepSize;
         m_engine.SetDimensions(x, y, z);
         m_reference.SetDimensions(x, y, z);
         for (int i = 0; i < operations && !testing::Test::HasFailure(); ++i)
@@ -99,7 +101,10 @@ private:
     std::string Operate()
     {
         auto [x, y, z] = SizeOf(m_engine);
-        switch (Uniform(0, 13))
+        int operation = Uniform(0, 13);
+        if (m_keepSize && (operation == 0 || operation == 7))
+            operation = 13;
+        switch (operation)
         {
         case 0:
         {
@@ -175,6 +180,7 @@ private:
     }
 
     std::mt19937 m_random;
+    bool m_keepSize = false;
     CSlide m_engine{10, 10, 1};
     CRefSlide m_reference{10, 10, 1};
 };
@@ -201,7 +207,7 @@ TEST(Differential, LongAndThinBoxes)
                           Box{64, 10, 4}, Box{128, 11, 2}})
     {
         SCOPED_TRACE(box.x * 1000000 + box.y * 1000 + box.z);
-        CDifferential(++seed).Run(box.x, box.y, box.z, 100);
+        CDifferential(++seed).Run(box.x, box.y, box.z, 150, true);
     }
 }
 
