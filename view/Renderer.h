@@ -37,7 +37,7 @@ public:
     CRenderer(); // fills the tables
 
     void BuildGradient(std::uint32_t color1, std::uint32_t color2);
-    std::uint32_t GradientAt(int index) const; // 0..499
+    std::uint32_t GradientAt(int index) const; // 0..499; other indices are clamped
 
     // Paints the whole picture into the surface and returns the time it took in whole ms.
     std::uint32_t RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface);
