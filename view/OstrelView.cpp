@@ -86,8 +86,8 @@ void COstrelView::CreateBackBuffer()
         AfxMessageBox(QStringLiteral("Fail on create backbuffer bitmap"));
         AfxThrowResourceException();
     }
-    // The buffer belongs to this view; text is written into it through the image.
-    auto* pixels = const_cast<std::uint32_t*>(m_backBuffer->Pixels());
+    // The overlay text is written into the same pixels through the image.
+    std::uint32_t* pixels = m_backBuffer->Pixels();
     m_backImage = std::make_unique<QImage>(reinterpret_cast<uchar*>(pixels), size.width(),
                                            size.height(), 4 * size.width(), QImage::Format_RGB32);
     if (m_backImage->isNull())
