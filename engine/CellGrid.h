@@ -67,8 +67,10 @@ public:
     // Records that word w of row (y, z) has become non-zero.
     void MarkWord(int y, int z, int w)
     {
-        RowMask(y, z) |= static_cast<std::uint16_t>(1u << w);
-        PlaneRows(z)[y >> 6] |= std::uint64_t{1} << (y & 63);
+        std::uint16_t& mask = RowMask(y, z);
+        if (!mask)
+            PlaneRows(z)[y >> 6] |= std::uint64_t{1} << (y & 63);
+        mask = static_cast<std::uint16_t>(mask | 1u << w);
     }
     // Records that word w of row (y, z) has become zero.
     void UnmarkWord(int y, int z, int w);

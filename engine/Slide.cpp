@@ -505,6 +505,19 @@ void CSlide::StepPlanes(const CStepProgram& program, const std::vector<std::uint
         }
     };
 
+    // The source rows the mask reads, relative to the row stepped.
+    struct CPair
+    {
+        int dy, dz;
+        bool up, down;
+    };
+    CPair pairs[9];
+    int pairCount = 0;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (reach.rows[dy + 1][dz + 1])
+                pairs[pairCount++] = {dy, dz, reach.up[dy + 1][dz + 1], reach.down[dy + 1][dz + 1]};
+
     for (int z = zBegin; z < zEnd; ++z)
     {
         m_next.ClearPlane(z);
@@ -517,35 +530,34 @@ void CSlide::StepPlanes(const CStepProgram& program, const std::vector<std::uint
                 // hold none.
                 unsigned words = m_cells.RowMask(y, z);
                 unsigned empty = words ? 0 : 1u << CStepProgram::kOwnRow;
-                for (int dz = -1; dz <= 1; ++dz)
-                    for (int dy = -1; dy <= 1; ++dy)
+                unsigned sources[9];
+                for (int p = 0; p < pairCount; ++p)
+                {
+                    const int sy = y - pairs[p].dy, sz = z - pairs[p].dz;
+                    sources[p] = sy < 0 || sy >= sizeY || sz < 0 || sz >= sizeZ
+                                     ? 0
+                                     : m_cells.RowMask(sy, sz);
+                    if (!sources[p])
+                        empty |= 1u << CStepProgram::Pair(pairs[p].dy, pairs[p].dz);
+                    words |= sources[p];
+                }
+                // A shift along x crosses into the next word only from an edge bit.
+                for (int p = 0; p < pairCount && words != allWords; ++p)
+                {
+                    const unsigned source = sources[p];
+                    const bool up = pairs[p].up, down = pairs[p].down;
+                    unsigned across =
+                        ((up ? source << 1 : 0) | (down ? source >> 1 : 0)) & ~words & allWords;
+                    const std::uint64_t* from =
+                        cells + m_cells.RowIndex(y - pairs[p].dy, z - pairs[p].dz);
+                    for (; across; across &= across - 1)
                     {
-                        if (!reach.rows[dy + 1][dz + 1])
-                            continue;
-                        const int sy = y - dy, sz = z - dz;
-                        const unsigned source = sy < 0 || sy >= sizeY || sz < 0 || sz >= sizeZ
-                                                    ? 0
-                                                    : m_cells.RowMask(sy, sz);
-                        if (!source)
-                        {
-                            empty |= 1u << CStepProgram::Pair(dy, dz);
-                            continue;
-                        }
-                        words |= source;
-                        const bool up = reach.up[dy + 1][dz + 1];
-                        const bool down = reach.down[dy + 1][dz + 1];
-                        unsigned across =
-                            ((up ? source << 1 : 0) | (down ? source >> 1 : 0)) & ~words & allWords;
-                        // A shift along x crosses into the next word only from an edge bit.
-                        const std::uint64_t* from = cells + m_cells.RowIndex(sy, sz);
-                        for (; across; across &= across - 1)
-                        {
-                            const int w = std::countr_zero(across);
-                            if ((up && w > 0 && (source >> (w - 1) & 1) && from[w - 1] >> 63) ||
-                                (down && (source >> (w + 1) & 1) && (from[w + 1] & 1)))
-                                words |= 1u << w;
-                        }
+                        const int w = std::countr_zero(across);
+                        if ((up && w > 0 && (source >> (w - 1) & 1) && from[w - 1] >> 63) ||
+                            (down && (source >> (w + 1) & 1) && (from[w + 1] & 1)))
+                            words |= 1u << w;
                     }
+                }
                 words &= allWords;
                 const std::size_t row = m_cells.RowIndex(y, z);
                 while (words)

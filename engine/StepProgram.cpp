@@ -56,11 +56,25 @@ void HalfAdd(std::uint64_t* __restrict a, std::uint64_t* __restrict b, int lengt
     }
 }
 
-void Mux(const std::uint64_t* select, const std::uint64_t* high, const std::uint64_t* low,
-         std::uint64_t* __restrict out, int length)
+// select ? high : low, in one operation where a branch is constant.
+void Mux(const std::uint64_t* select, const std::uint64_t* high, int highSlot,
+         const std::uint64_t* low, int lowSlot, std::uint64_t* __restrict out, int length)
 {
-    for (int i = 0; i < length; ++i)
-        out[i] = low[i] ^ ((low[i] ^ high[i]) & select[i]);
+    if (lowSlot == kZero)
+        for (int i = 0; i < length; ++i)
+            out[i] = high[i] & select[i];
+    else if (highSlot == kZero)
+        for (int i = 0; i < length; ++i)
+            out[i] = low[i] & ~select[i];
+    else if (lowSlot == kOne)
+        for (int i = 0; i < length; ++i)
+            out[i] = high[i] | ~select[i];
+    else if (highSlot == kOne)
+        for (int i = 0; i < length; ++i)
+            out[i] = low[i] | select[i];
+    else
+        for (int i = 0; i < length; ++i)
+            out[i] = low[i] ^ ((low[i] ^ high[i]) & select[i]);
 }
 } // namespace
 
@@ -233,7 +247,8 @@ void CStepProgram::Run(const std::uint64_t* cells, const CSegment* segments, int
             HalfAdd(slot(add.a), slot(add.b), length);
     }
     for (const CMux& mux : m_muxes)
-        Mux(slot(mux.select), slot(mux.high), slot(mux.low), slot(mux.out), length);
+        Mux(slot(mux.select), slot(mux.high), mux.high, slot(mux.low), mux.low, slot(mux.out),
+            length);
     const std::uint64_t* result = slot(m_result);
     for (int i = 0; i < length; ++i)
         out[i] = result[i];
