@@ -269,19 +269,65 @@ void CSlide::AdvanceScan()
 }
 
 // Queues the next words of the walk. Their positions come from the occupancy indexes alone,
-// so the words themselves are then read together, their memory latencies overlapping.
+// so the words themselves are then read together, their memory latencies overlapping. The
+// scan runs on local copies of its state, which the compiler can keep in registers.
 void CSlide::FillAhead()
 {
     std::size_t indexes[kAhead];
-    m_aheadBegin = m_aheadEnd = 0;
-    for (; m_aheadEnd < kAhead && !m_scanAtEnd; ++m_aheadEnd, AdvanceScan())
+    int count = 0;
+    int w = m_scanW, y = m_scanY, z = m_scanZ;
+    unsigned words = m_scanWords;
+    std::uint64_t rows = m_scanRows;
+    auto save = [&]
     {
-        indexes[m_aheadEnd] = m_cells.RowIndex(m_scanY, m_scanZ) + m_scanW;
-        m_ahead[m_aheadEnd].base = MakeKey(m_scanW * 64, m_scanY, m_scanZ);
+        m_scanW = w;
+        m_scanY = y;
+        m_scanZ = z;
+        m_scanWords = words;
+        m_scanRows = rows;
+    };
+    auto load = [&]
+    {
+        w = m_scanW;
+        y = m_scanY;
+        z = m_scanZ;
+        words = m_scanWords;
+        rows = m_scanRows;
+    };
+    std::size_t row = m_cells.RowIndex(y, z);
+    while (count < kAhead && !m_scanAtEnd)
+    {
+        indexes[count] = row + w;
+        m_ahead[count++].base = (z << 20) | (y << 10) | (w << 6);
+        if (words)
+        {
+            w = std::countr_zero(words);
+            words &= words - 1;
+            continue;
+        }
+        const unsigned mask = rows ? m_cells.RowMask((y & ~63) + std::countr_zero(rows), z) : 0;
+        if (mask)
+        {
+            y = (y & ~63) + std::countr_zero(rows);
+            rows &= rows - 1;
+            w = std::countr_zero(mask);
+            words = mask & (mask - 1);
+        }
+        else
+        {
+            // Past the 64 rows, or the cells changed under the cursor: search.
+            save();
+            AdvanceScan();
+            load();
+        }
+        row = m_cells.RowIndex(y, z);
     }
-    const std::uint64_t* words = m_cells.Words();
-    for (int i = 0; i < m_aheadEnd; ++i)
-        m_ahead[i].bits = words[indexes[i]];
+    save();
+    m_aheadBegin = 0;
+    m_aheadEnd = count;
+    const std::uint64_t* cells = m_cells.Words();
+    for (int i = 0; i < count; ++i)
+        m_ahead[i].bits = cells[indexes[i]];
 }
 
 void CSlide::StopCursor()
