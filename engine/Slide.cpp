@@ -20,11 +20,6 @@ constexpr std::uint64_t kRowCostPerCountedCell = 25;
 // The sparse step's lists stay small: at most this many counted cells (4 bytes each, twice).
 constexpr std::uint64_t kMaxCountedCells = std::uint64_t{1} << 22;
 
-CellKey MakeKey(int x, int y, int z)
-{
-    return ((z & 0x3FF) << 20) | ((y & 0x3FF) << 10) | (x & 0x3FF);
-}
-
 unsigned HardwareThreads()
 {
     return std::max(1u, std::thread::hardware_concurrency());
