@@ -127,10 +127,11 @@ std::size_t HeapBytes()
     return info.uordblks + info.hblkhd;
 }
 
-std::map<EState, double>& ReferenceSeconds()
+// The reference's mean times of this run, by state, for steps and for walks.
+std::map<EState, double>& ReferenceSeconds(bool walk)
 {
-    static std::map<EState, double> seconds;
-    return seconds;
+    static std::map<EState, double> steps, walks;
+    return walk ? walks : steps;
 }
 
 double Seconds(std::chrono::steady_clock::duration d)
@@ -154,7 +155,7 @@ void ReferenceStep(benchmark::State& bench, EState which)
         bench.SetIterationTime(seconds);
         total += seconds;
     }
-    ReferenceSeconds()[which] = total / bench.iterations();
+    ReferenceSeconds(false)[which] = total / bench.iterations();
     bench.counters["cells"] = state.GetCellCount();
     bench.counters["bytes_per_cell"] = static_cast<double>(bytes) / state.GetCellCount();
 }
@@ -181,8 +182,8 @@ void EngineStep(benchmark::State& bench, EState which)
     bench.counters["bytes_per_cell"] =
         static_cast<double>(slide.GetMemoryUsage()) / state.GetCellCount();
     bench.counters["MB"] = static_cast<double>(slide.GetMemoryUsage()) / 1e6;
-    const auto reference = ReferenceSeconds().find(which);
-    if (reference != ReferenceSeconds().end())
+    const auto reference = ReferenceSeconds(false).find(which);
+    if (reference != ReferenceSeconds(false).end())
         bench.counters["vs_ref"] = reference->second / (total / bench.iterations());
 }
 
@@ -210,7 +211,7 @@ void ReferenceWalk(benchmark::State& bench, EState which)
         bench.SetIterationTime(seconds);
         total += seconds;
     }
-    ReferenceSeconds()[which] = total / bench.iterations();
+    ReferenceSeconds(true)[which] = total / bench.iterations();
     bench.counters["cells"] = reference->GetCellCount();
 }
 
@@ -230,8 +231,8 @@ void EngineWalk(benchmark::State& bench, EState which)
     }
     bench.counters["cells"] = slide.GetCellCount();
     bench.counters["ns_per_cell"] = total / bench.iterations() * 1e9 / slide.GetCellCount();
-    const auto reference = ReferenceSeconds().find(which);
-    if (reference != ReferenceSeconds().end())
+    const auto reference = ReferenceSeconds(true).find(which);
+    if (reference != ReferenceSeconds(true).end())
         bench.counters["vs_ref"] = reference->second / (total / bench.iterations());
 }
 
@@ -253,7 +254,10 @@ OSTREL_RUN(EngineStep, c_1000cube_sparse, EState::Sparse, 200);
 // The reference's count map alone would need tens of GB for (d) and (e): engine only.
 OSTREL_RUN(EngineStep, d_1000cube_1e8_engine_only, EState::Dense, 10);
 OSTREL_RUN(EngineStep, e_1000cube_full_engine_only, EState::Full, 10);
-// The renderer's walk: about 10^6 cells scattered over a 1000^3 box, and the full box.
+// The renderer's walk: the saturated 100^3 box, about 10^6 cells scattered over a 1000^3
+// box (one cell in most rows: the engine's worst case), and the full box.
+OSTREL_RUN(ReferenceWalk, walk_saturated_100cube, EState::Saturated, 20);
+OSTREL_RUN(EngineWalk, walk_saturated_100cube, EState::Saturated, 200);
 OSTREL_RUN(ReferenceWalk, walk_1000cube_1e6, EState::Scattered, 5);
 OSTREL_RUN(EngineWalk, walk_1000cube_1e6, EState::Scattered, 50);
 OSTREL_RUN(EngineWalk, walk_1000cube_full_engine_only, EState::Full, 5);
