@@ -5,8 +5,8 @@
 #include "doc/OstrelDoc.h"
 #include "framework/ControlBars.h"
 #include "framework/DialogTemplate.h"
-#include "tests/doc/WhenModal.h"
-#include "tests/framework/ProfileSandbox.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/WhenModal.h"
 #include "view/OstrelView.h"
 
 #include <QAbstractButton>
@@ -18,28 +18,13 @@
 
 // Config in the running program: reachable from its menu item and toolbar button, and run
 // with the real view, whose simulation it stops for good.
-class ConfigWiringTest : public QObject
+class ConfigWiringTest : public QObject, protected CProgramFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_sandbox = std::make_unique<CProfileSandbox>();
-        m_app = std::make_unique<COstrelApp>();
-        QVERIFY(m_app->InitInstance());
-        m_frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-        QVERIFY(m_frame);
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
-        m_doc = dynamic_cast<COstrelDoc*>(m_frame->GetActiveDocument());
-        m_view = dynamic_cast<COstrelView*>(m_frame->GetActiveView());
-        QVERIFY(m_doc && m_view);
-    }
-    void cleanupTestCase()
-    {
-        m_app.reset();
-        m_sandbox.reset();
-    }
+    void initTestCase() { StartProgram(); }
+    void cleanupTestCase() { StopProgram(); }
 
     void menuItemAndButtonAreEnabled()
     {
@@ -73,7 +58,7 @@ private slots:
         centre->click();
         const bool edited = centre->isChecked();
         const int speedBefore = m_doc->Speed;
-        const QByteArray profileBefore = ReadProfile();
+        const QByteArray profileBefore = m_sandbox->ReadProfile();
         bool running = true;
         double zoom = 0;
         WhenModal<CConfigDlg>(
@@ -94,7 +79,7 @@ private slots:
         QVERIFY(!m_view->IsTimerRunning(COstrelView::SIM_TIMER));
         QCOMPARE(m_view->GetZoom(), 2.0);
         QCOMPARE(m_doc->Speed, confirm ? 321 : speedBefore);
-        QCOMPARE(ReadProfile() != profileBefore, confirm);
+        QCOMPARE(m_sandbox->ReadProfile() != profileBefore, confirm);
         QCOMPARE(centre->isChecked(), edited);
 
         // Start runs the timer again, at the stored speed.
@@ -103,19 +88,6 @@ private slots:
         QVERIFY(m_frame->SendCommand(ID_SIM_STOP));
         centre->click();
     }
-
-private:
-    QByteArray ReadProfile() const
-    {
-        QFile file(m_sandbox->ProfileFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    std::unique_ptr<CProfileSandbox> m_sandbox;
-    std::unique_ptr<COstrelApp> m_app;
-    CMainFrame* m_frame = nullptr;
-    COstrelDoc* m_doc = nullptr;
-    COstrelView* m_view = nullptr;
 };
 
 QTEST_MAIN(ConfigWiringTest)

@@ -5,7 +5,7 @@
 #include "doc/OstrelDoc.h"
 #include "framework/ControlBars.h"
 #include "framework/DocTemplate.h"
-#include "tests/framework/ProfileSandbox.h"
+#include "tests/support/ProgramFixture.h"
 #include "view/OstrelView.h"
 
 #include <QAction>
@@ -22,28 +22,13 @@
 
 // The running program: the frame's menu, toolbar, keys, status bar and panel, the About box,
 // New and Open, and the picture, all against a profile of the test's own.
-class MainFrameTest : public QObject
+class MainFrameTest : public QObject, protected CProgramFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_sandbox = std::make_unique<CProfileSandbox>();
-        m_app = std::make_unique<COstrelApp>();
-        QVERIFY(m_app->InitInstance());
-        m_frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-        QVERIFY(m_frame);
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
-        m_doc = dynamic_cast<COstrelDoc*>(m_frame->GetActiveDocument());
-        m_view = dynamic_cast<COstrelView*>(m_frame->GetActiveView());
-        QVERIFY(m_doc && m_view);
-    }
-    void cleanupTestCase()
-    {
-        m_app.reset();
-        m_sandbox.reset();
-    }
+    void initTestCase() { StartProgram(); }
+    void cleanupTestCase() { StopProgram(); }
 
     void startsWithCaptionBarsAndReady()
     {
@@ -431,13 +416,6 @@ private slots:
         QVERIFY(!m_frame->isVisible());
         QVERIFY(!m_sandbox->HasProfileFile());
     }
-
-private:
-    std::unique_ptr<CProfileSandbox> m_sandbox;
-    std::unique_ptr<COstrelApp> m_app;
-    CMainFrame* m_frame = nullptr;
-    COstrelDoc* m_doc = nullptr;
-    COstrelView* m_view = nullptr;
 };
 
 QTEST_MAIN(MainFrameTest)

@@ -5,7 +5,8 @@
 #include "doc/RulesPanel.h"
 #include "framework/ControlBars.h"
 #include "framework/DialogTemplate.h"
-#include "tests/framework/ProfileSandbox.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/RulesPanelProbes.h"
 #include "view/OstrelView.h"
 
 #include <QAbstractButton>
@@ -30,53 +31,26 @@ bool PresetTicks(bool threeD, int id)
     return threeD ? count != 3 && count != 4 : count != 2 && count != 3;
 }
 
-struct SRules
-{
-    std::array<std::uint8_t, 27> mask;
-    std::array<std::uint8_t, 26> birth;
-    std::array<std::uint8_t, 26> death;
-    bool operator==(const SRules&) const = default;
-};
-
-SRules RulesOf(const CSlide& slide)
-{
-    SRules rules;
-    std::copy_n(slide.m_mask, 27, rules.mask.begin());
-    std::copy_n(slide.m_birth, 26, rules.birth.begin());
-    std::copy_n(slide.m_death, 26, rules.death.begin());
-    return rules;
-}
-
 constexpr int FirstBox = IDC_NEIGHBOR0;
 constexpr int LastBox = IDC_DEATH1 + 11;
 } // namespace
 
 // The Life Rules panel in the running program: filled by the document from the first start,
 // after the presets and New, and read back by Commit through the frame's routing.
-class RulesPanelWiringTest : public QObject
+class RulesPanelWiringTest : public QObject, protected CProgramFixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        m_sandbox = std::make_unique<CProfileSandbox>();
-        m_app = std::make_unique<COstrelApp>();
-        QVERIFY(m_app->InitInstance());
-        m_frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-        QVERIFY(m_frame);
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
-        m_doc = dynamic_cast<COstrelDoc*>(m_frame->GetActiveDocument());
-        m_view = dynamic_cast<COstrelView*>(m_frame->GetActiveView());
+        if (!StartProgram())
+            return;
         m_panel = qobject_cast<CRulesPanel*>(m_frame->GetDialogBarContent(ID_VIEW_LIFE_RULES));
-        QVERIFY(m_doc && m_view && m_panel);
+        QVERIFY(m_panel);
         m_frame->SendCommand(ID_SIM_STOP);
     }
-    void cleanupTestCase()
-    {
-        m_app.reset();
-        m_sandbox.reset();
-    }
+    void cleanupTestCase() { StopProgram(); }
 
     // Runs first, before any command has refilled the panel.
     void showsThe3DRulesFromTheFirstStart() { QCOMPARE(Mismatches(true), QList<int>()); }
@@ -164,10 +138,7 @@ private slots:
     }
 
 private:
-    QAbstractButton* Box(int id) const
-    {
-        return qobject_cast<QAbstractButton*>(FindDlgItem(m_panel, id));
-    }
+    QAbstractButton* Box(int id) const { return ::Box(*m_panel, id); }
 
     // The boxes that do not show what the preset gives.
     QList<int> Mismatches(bool threeD) const
@@ -179,11 +150,6 @@ private:
         return wrong;
     }
 
-    std::unique_ptr<CProfileSandbox> m_sandbox;
-    std::unique_ptr<COstrelApp> m_app;
-    CMainFrame* m_frame = nullptr;
-    COstrelDoc* m_doc = nullptr;
-    COstrelView* m_view = nullptr;
     CRulesPanel* m_panel = nullptr;
 };
 

@@ -1,11 +1,10 @@
 #include "app/Resource.h"
 #include "doc/ConfigDlg.h"
 #include "doc/OstrelDoc.h"
-#include "doc/SlideView.h"
-#include "framework/View.h"
-#include "framework/WinApp.h"
-#include "tests/doc/WhenModal.h"
-#include "tests/framework/ProfileSandbox.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/ConfigDlgControls.h"
+#include "tests/support/DocumentProbes.h"
+#include "tests/support/WhenModal.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,42 +13,12 @@
 
 #include <array>
 #include <climits>
+#include <functional>
 
 namespace
 {
-// A view that records what the document asks of it, and when.
-class CRecordingView : public CView, public CSlideView
-{
-public:
-    void SetZoom(double zoom) override { m_zoom = zoom; }
-    void OnSimStop() override { m_stopped = true; }
-    void OnUpdate(CView*, long, void*) override { ++m_updates; }
-    double m_zoom = 14.0;
-    bool m_stopped = false;
-    int m_updates = 0;
-
-protected:
-    void OnDraw(QPainter&) override {}
-};
-
-QLineEdit* Edit(const CConfigDlg* dlg, int id)
-{
-    return qobject_cast<QLineEdit*>(dlg->GetDlgItem(id));
-}
-
-QRadioButton* Radio(const CConfigDlg* dlg, int id)
-{
-    return qobject_cast<QRadioButton*>(dlg->GetDlgItem(id));
-}
-
-void Click(const CConfigDlg* dlg, int id)
-{
-    qobject_cast<QPushButton*>(dlg->GetDlgItem(id))->click();
-}
-
 const int Fields[] = {IDC_X,      IDC_Y,      IDC_Z,      IDC_SPEED,
                       IDC_COLOR1, IDC_COLOR2, IDC_LIMIT1, IDC_LIMIT2};
-const int RadioIds[] = {IDC_CIRCLES, IDC_CIRCLES_NO_OUTLINE, IDC_SQUARES, IDC_SQUARES_NO_OUTLINE};
 
 // What the dialog shows: the eight fields in order, then the index of the checked style.
 QStringList Shown(const CConfigDlg* dlg)
@@ -78,39 +47,17 @@ void RunConfig(COstrelDoc& doc, std::function<void(CConfigDlg*)> answer)
     QVERIFY(doc.OnCmdMsg(ID_CONFIG, CCmdCode::Execute, nullptr));
     QVERIFY(answered);
 }
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-std::array<int, 3> Size(const CSlide& slide)
-{
-    std::array<int, 3> size{};
-    slide.GetDimensions(size[0], size[1], size[2]);
-    return size;
-}
 } // namespace
 
 // The Config command: the view stopped and zoomed out first, the dialog loaded from the
 // document, and on OK the values stored and saved in the profile.
-class ConfigCommandTest : public QObject
+class ConfigCommandTest : public QObject, protected CAppFixture<>
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_sandbox = std::make_unique<CProfileSandbox>();
-        m_app = std::make_unique<CWinApp>("Ostrel");
-        m_app->SetRegistryKey("NORVEX");
-    }
-    void cleanup()
-    {
-        m_app.reset();
-        m_sandbox.reset();
-    }
+    void init() { StartApp(); }
+    void cleanup() { StopApp(); }
 
     void viewIsStoppedAndZoomedBeforeTheDialog_data()
     {
@@ -122,7 +69,7 @@ private slots:
     {
         QFETCH(bool, confirm);
         m_sandbox->Write("Speed", 80);
-        const QByteArray profileBefore = ReadAll(m_sandbox->ProfileFile());
+        const QByteArray profileBefore = m_sandbox->ReadProfile();
         COstrelDoc doc;
         QVERIFY(doc.OnNewDocument());
         CRecordingView view;
@@ -146,9 +93,9 @@ private slots:
         QCOMPARE(view.m_zoom, 2.0);
         QCOMPARE(doc.Speed, confirm ? 999 : 80);
         if (confirm)
-            QVERIFY(ReadAll(m_sandbox->ProfileFile()) != profileBefore);
+            QVERIFY(m_sandbox->ReadProfile() != profileBefore);
         else
-            QCOMPARE(ReadAll(m_sandbox->ProfileFile()), profileBefore);
+            QCOMPARE(m_sandbox->ReadProfile(), profileBefore);
         doc.RemoveView(&view);
     }
 
@@ -252,10 +199,6 @@ private slots:
         QCOMPARE(Size(doc.m_slide), (std::array<int, 3>{100, 100, 1}));
         QCOMPARE(QSettings("NORVEX", "Ostrel").value("Settings/Z").toInt(), 1);
     }
-
-private:
-    std::unique_ptr<CProfileSandbox> m_sandbox;
-    std::unique_ptr<CWinApp> m_app;
 };
 
 QTEST_MAIN(ConfigCommandTest)

@@ -1,6 +1,9 @@
 #include "doc/ConfigDlg.h"
 #include "app/Resource.h"
 #include "framework/DialogTemplate.h"
+#include "tests/support/ConfigDlgControls.h"
+#include "tests/support/ProfileSandbox.h"
+#include "tests/support/WhenModal.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,51 +13,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 namespace
 {
-// Calls `answer` with the next modal widget of type T once it is the active one; gives up
-// after about two seconds, so a window that never comes fails the test instead of hanging.
-template <typename T>
-void WhenModal(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, answer, tries]
-                     {
-                         auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-                         if (modal == nullptr && ++*tries < 400)
-                             return;
-                         timer->deleteLater();
-                         timer->stop();
-                         if (modal != nullptr)
-                             answer(modal);
-                     });
-    timer->start(5);
-}
-
-QLineEdit* Edit(const CConfigDlg* dlg, int id)
-{
-    return qobject_cast<QLineEdit*>(dlg->GetDlgItem(id));
-}
-
-QRadioButton* Radio(const CConfigDlg* dlg, int id)
-{
-    return qobject_cast<QRadioButton*>(dlg->GetDlgItem(id));
-}
-
-void Click(const CConfigDlg* dlg, int id)
-{
-    qobject_cast<QPushButton*>(dlg->GetDlgItem(id))->click();
-}
-
 // Values that pass, as the document loads them.
 void Load(CConfigDlg& dlg)
 {
@@ -68,8 +32,6 @@ void Load(CConfigDlg& dlg)
     dlg.m_nLimit1 = 0;
     dlg.m_nLimit2 = 0;
 }
-
-const int RadioIds[] = {IDC_CIRCLES, IDC_CIRCLES_NO_OUTLINE, IDC_SQUARES, IDC_SQUARES_NO_OUTLINE};
 } // namespace
 
 class ConfigDlgTest : public QObject
@@ -90,19 +52,18 @@ private slots:
     void PickingAColour();
 
 private:
-    QTemporaryDir m_profile;
+    std::unique_ptr<CProfileSandbox> m_sandbox;
 };
 
 void ConfigDlgTest::initTestCase()
 {
     // The dialog never touches the profile; an empty folder proves it at the end.
-    QVERIFY(m_profile.isValid());
-    qputenv("XDG_CONFIG_HOME", m_profile.path().toLocal8Bit());
+    m_sandbox = std::make_unique<CProfileSandbox>();
 }
 
 void ConfigDlgTest::cleanupTestCase()
 {
-    QVERIFY(QDir(m_profile.path()).isEmpty());
+    QVERIFY(QDir(m_sandbox->Path()).isEmpty());
 }
 
 void ConfigDlgTest::StartsFromDefaults()

@@ -1,69 +1,29 @@
 #include "doc/OstrelDoc.h"
 #include "app/Resource.h"
-#include "doc/SlideView.h"
-#include "framework/View.h"
-#include "framework/WinApp.h"
-#include "tests/framework/ProfileSandbox.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/DocumentProbes.h"
 
 #include <QBuffer>
-#include <QPainter>
 #include <QtTest>
 
 namespace
 {
-// A view that records what the document asks of it.
-class CRecordingView : public CView, public CSlideView
-{
-public:
-    void SetZoom(double zoom) override { m_zoom = zoom; }
-    void OnSimStop() override { m_stopped = true; }
-    void OnUpdate(CView*, long, void*) override { ++m_updates; }
-    double m_zoom = 14.0;
-    bool m_stopped = false;
-    int m_updates = 0;
-
-protected:
-    void OnDraw(QPainter&) override {}
-};
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool IsRuleSet3D(const CSlide& slide)
 {
     // Born on 4, survives on 3 or 4: death on every other count.
     return slide.m_birth[4] && !slide.m_birth[3] && !slide.m_death[3] && !slide.m_death[4] &&
            slide.m_death[5];
 }
-
-std::array<int, 3> Size(const CSlide& slide)
-{
-    std::array<int, 3> size{};
-    slide.GetDimensions(size[0], size[1], size[2]);
-    return size;
-}
 } // namespace
 
 // The document: new-document set-up, the settings in the profile, the slide commands.
-class OstrelDocTest : public QObject
+class OstrelDocTest : public QObject, protected CAppFixture<>
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_sandbox = std::make_unique<CProfileSandbox>();
-        m_app = std::make_unique<CWinApp>("Ostrel");
-        m_app->SetRegistryKey("NORVEX");
-    }
-    void cleanup()
-    {
-        m_app.reset();
-        m_sandbox.reset();
-    }
+    void init() { StartApp(); }
+    void cleanup() { StopApp(); }
 
     void emptyProfileGivesDefaults()
     {
@@ -189,13 +149,13 @@ private slots:
     void commandsWriteNothingToTheProfile()
     {
         m_sandbox->Write("Speed", 80);
-        const QByteArray before = ReadAll(m_sandbox->ProfileFile());
+        const QByteArray before = m_sandbox->ReadProfile();
         COstrelDoc doc;
         QVERIFY(doc.OnNewDocument());
         for (int id : {ID_SLIDE_2D, ID_SLIDE_3D, ID_SLIDE_RANDOM, ID_SLIDE_FILL, ID_SLIDE_ERASE})
             QVERIFY(doc.OnCmdMsg(id, CCmdCode::Execute, nullptr));
         QVERIFY(doc.OnNewDocument());
-        QCOMPARE(ReadAll(m_sandbox->ProfileFile()), before);
+        QCOMPARE(m_sandbox->ReadProfile(), before);
     }
 
     void presetsSetZoomAndKeepFittingCells()
@@ -271,10 +231,6 @@ private slots:
         QCOMPARE(buffer.pos(), 0);
         QCOMPARE(doc.m_slide.GetCellCount(), cells);
     }
-
-private:
-    std::unique_ptr<CProfileSandbox> m_sandbox;
-    std::unique_ptr<CWinApp> m_app;
 };
 
 QTEST_MAIN(OstrelDocTest)

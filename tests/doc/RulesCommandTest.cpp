@@ -7,7 +7,7 @@
 #include "framework/FrameWnd.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "tests/framework/ProfileSandbox.h"
+#include "tests/support/AppFixture.h"
 
 #include <QAbstractButton>
 #include <QVBoxLayout>
@@ -55,22 +55,13 @@ struct SFrame
 } // namespace
 
 // How the document finds the Life Rules panel, and what it does when there is none.
-class RulesCommandTest : public QObject
+class RulesCommandTest : public QObject, protected CAppFixture<>
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_sandbox = std::make_unique<CProfileSandbox>();
-        m_app = std::make_unique<CWinApp>("Ostrel");
-        m_app->SetRegistryKey("NORVEX");
-    }
-    void cleanup()
-    {
-        m_app.reset();
-        m_sandbox.reset();
-    }
+    void init() { StartApp(); }
+    void cleanup() { StopApp(); }
 
     void withoutMainWindowOrPanelNothingChanges_data()
     {
@@ -114,10 +105,6 @@ private slots:
         doc.RemoveView(&view);
         m_app->m_pMainWnd = nullptr;
     }
-
-private:
-    std::unique_ptr<CProfileSandbox> m_sandbox;
-    std::unique_ptr<CWinApp> m_app;
 };
 
 QTEST_MAIN(RulesCommandTest)

@@ -2,6 +2,7 @@
 #include "app/Resource.h"
 #include "doc/RulesPanelLogic.h"
 #include "framework/DialogTemplate.h"
+#include "tests/support/RulesPanelProbes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,34 +11,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <algorithm>
-#include <array>
 #include <random>
 
 namespace
 {
-struct SRules
-{
-    std::array<std::uint8_t, 27> mask;
-    std::array<std::uint8_t, 26> birth;
-    std::array<std::uint8_t, 26> death;
-    bool operator==(const SRules&) const = default;
-};
-
-SRules RulesOf(const CSlide& slide)
-{
-    SRules rules;
-    std::copy_n(slide.m_mask, 27, rules.mask.begin());
-    std::copy_n(slide.m_birth, 26, rules.birth.begin());
-    std::copy_n(slide.m_death, 26, rules.death.begin());
-    return rules;
-}
-
-QAbstractButton* Box(const QWidget& panel, int id)
-{
-    return qobject_cast<QAbstractButton*>(FindDlgItem(&panel, id));
-}
-
 bool Ticked(const QWidget& panel, int id)
 {
     return Box(panel, id)->isChecked();

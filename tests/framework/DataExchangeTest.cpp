@@ -1,5 +1,6 @@
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
+#include "tests/support/WhenModal.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -9,10 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
-#include <memory>
 
 namespace
 {
@@ -27,27 +24,6 @@ enum
     IdRadio2 = 23,
     IdOtherRadio = 30,
 };
-
-// Calls `answer` with the next modal widget of type T once it is the active one; gives up
-// after about two seconds, so a box that never comes fails the test instead of hanging it.
-template <typename T>
-void WhenModal(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, answer, tries]
-                     {
-                         auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-                         if (modal == nullptr && ++*tries < 400)
-                             return;
-                         timer->deleteLater();
-                         timer->stop();
-                         if (modal != nullptr)
-                             answer(modal);
-                     });
-    timer->start(5);
-}
 
 // Answers the next message box with OK and keeps its text.
 void AnswerMessage(QString* text)

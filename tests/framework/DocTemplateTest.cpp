@@ -1,7 +1,7 @@
 #include "framework/DocTemplate.h"
 #include "FrameworkFixtures.h"
-#include "ProfileSandbox.h"
 #include "framework/MessageBox.h"
+#include "tests/support/ProfileSandbox.h"
 
 #include <QApplication>
 #include <QFileDialog>

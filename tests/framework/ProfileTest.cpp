@@ -1,5 +1,5 @@
-#include "ProfileSandbox.h"
 #include "framework/WinApp.h"
+#include "tests/support/ProfileSandbox.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #include "doc/OstrelDoc.h"
 #include "framework/CmdTarget.h"
 #include "framework/WinApp.h"
-#include "tests/framework/ProfileSandbox.h"
+#include "tests/support/AppFixture.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -16,7 +16,7 @@ namespace
 class CAboutApp : public CWinApp
 {
 public:
-    CAboutApp() : CWinApp("Ostrel")
+    explicit CAboutApp(const QString& appName) : CWinApp(appName)
     {
         AddCommandTable({Command(ID_APP_ABOUT,
                                  [this]
@@ -48,16 +48,14 @@ bool IsChecked(CCmdTarget& target, int id)
 
 // The slide view: start-up state, overlay, drags, zoom, auto-spin, auto-spawn, timer and the
 // picture it paints.
-class OstrelViewTest : public QObject
+class OstrelViewTest : public QObject, protected CAppFixture<CAboutApp>
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        m_sandbox = std::make_unique<CProfileSandbox>();
-        m_app = std::make_unique<CAboutApp>();
-        m_app->SetRegistryKey("NORVEX");
+        StartApp();
         m_doc = std::make_unique<COstrelDoc>();
         QVERIFY(m_doc->OnNewDocument());
         m_view = std::make_unique<COstrelView>();
@@ -72,8 +70,7 @@ private slots:
     {
         m_view.reset();
         m_doc.reset();
-        m_app.reset();
-        m_sandbox.reset();
+        StopApp();
     }
 
     void startsWithItsInitialState()
@@ -361,8 +358,6 @@ private slots:
     }
 
 private:
-    std::unique_ptr<CProfileSandbox> m_sandbox;
-    std::unique_ptr<CAboutApp> m_app;
     std::unique_ptr<COstrelDoc> m_doc;
     std::unique_ptr<COstrelView> m_view;
 };

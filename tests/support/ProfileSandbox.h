@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -12,6 +13,9 @@ class CProfileSandbox
 public:
     CProfileSandbox()
     {
+        // Without its folder the profile would fall back on the real one: stop the run.
+        if (!m_dir.isValid())
+            qFatal("no temporary profile folder: %s", qPrintable(m_dir.errorString()));
         qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
@@ -21,6 +25,12 @@ public:
     // The settings file of the program, whether or not it exists yet.
     QString ProfileFile() const { return m_dir.filePath(QStringLiteral("NORVEX/Ostrel.conf")); }
     bool HasProfileFile() const { return QFile::exists(ProfileFile()); }
+    // The settings file as it stands on disk; empty while there is none.
+    QByteArray ReadProfile() const
+    {
+        QFile file(ProfileFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     void Write(const QString& key, const QVariant& value) const
     {
