@@ -78,6 +78,29 @@ void SetRadioChecked(QRadioButton* button, bool checked)
     if (exclusive)
         group->setExclusive(true);
 }
+
+// One number field both ways; towards the members a text that `parse` refuses keeps `value`,
+// shows `refusal` and fails the exchange.
+template <typename T>
+void ExchangeNumber(CDataExchange* pDX, int id, T& value, bool (*parse)(const QString&, T&),
+                    const QString& refusal)
+{
+    QWidget* control = pDX->PrepareCtrl(id);
+    if (control == nullptr)
+        return;
+    if (!pDX->m_bSaveAndValidate)
+    {
+        SetTextOf(control, QString::number(value));
+        return;
+    }
+    T parsed = 0;
+    if (!parse(TextOf(control), parsed))
+    {
+        ShowMessage(pDX, refusal);
+        pDX->Fail();
+    }
+    value = parsed;
+}
 } // namespace
 
 CDataExchange::CDataExchange(QWidget* pDlgWnd, bool bSaveAndValidate)
@@ -129,40 +152,13 @@ bool ParseUnsigned32(const QString& text, std::uint32_t& value)
 
 void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value)
 {
-    QWidget* control = pDX->PrepareCtrl(id);
-    if (control == nullptr)
-        return;
-    if (!pDX->m_bSaveAndValidate)
-    {
-        SetTextOf(control, QString::number(value));
-        return;
-    }
-    std::int32_t parsed = 0;
-    if (!ParseSigned32(TextOf(control), parsed))
-    {
-        ShowMessage(pDX, QObject::tr("Please enter an integer."));
-        pDX->Fail();
-    }
-    value = parsed;
+    ExchangeNumber(pDX, id, value, ParseSigned32, QObject::tr("Please enter an integer."));
 }
 
 void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value)
 {
-    QWidget* control = pDX->PrepareCtrl(id);
-    if (control == nullptr)
-        return;
-    if (!pDX->m_bSaveAndValidate)
-    {
-        SetTextOf(control, QString::number(value));
-        return;
-    }
-    std::uint32_t parsed = 0;
-    if (!ParseUnsigned32(TextOf(control), parsed))
-    {
-        ShowMessage(pDX, QObject::tr("Please enter a positive integer."));
-        pDX->Fail();
-    }
-    value = parsed;
+    ExchangeNumber(pDX, id, value, ParseUnsigned32,
+                   QObject::tr("Please enter a positive integer."));
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, std::int32_t value, std::int32_t min, std::int32_t max)
