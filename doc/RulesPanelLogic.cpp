@@ -15,16 +15,18 @@ QAbstractButton* Box(const QWidget* panel, int id)
     return qobject_cast<QAbstractButton*>(FindDlgItem(panel, id));
 }
 
-void Push(QWidget* panel, int id, std::uint8_t entry)
+// Calls `visit` with each box id and the rule entry it stands for, so that both directions
+// pair them alike; `TSlide` is CSlide or const CSlide. A box the panel lacks is skipped.
+template <typename TSlide, typename TVisit>
+void ForEachRuleBox(TSlide& slide, TVisit visit)
 {
-    if (QAbstractButton* box = Box(panel, id))
-        box->setChecked(entry != 0);
-}
-
-void Pull(const QWidget* panel, int id, std::uint8_t& entry)
-{
-    if (const QAbstractButton* box = Box(panel, id))
-        entry = box->isChecked() ? 1 : 0;
+    for (int n = 0; n < NeighborBoxes; ++n)
+        visit(IDC_NEIGHBOR0 + n, slide.m_mask[MaskEntryOfNeighborBox(n)]);
+    for (int count = 1; count <= Counts; ++count)
+    {
+        visit(IDC_BIRTH1 + count - 1, slide.m_birth[count]);
+        visit(IDC_DEATH1 + count - 1, slide.m_death[count]);
+    }
 }
 } // namespace
 
@@ -38,24 +40,22 @@ void PushRules(const CSlide& slide, QWidget* panel)
 {
     if (panel == nullptr)
         return;
-    for (int n = 0; n < NeighborBoxes; ++n)
-        Push(panel, IDC_NEIGHBOR0 + n, slide.m_mask[MaskEntryOfNeighborBox(n)]);
-    for (int count = 1; count <= Counts; ++count)
-    {
-        Push(panel, IDC_BIRTH1 + count - 1, slide.m_birth[count]);
-        Push(panel, IDC_DEATH1 + count - 1, slide.m_death[count]);
-    }
+    ForEachRuleBox(slide,
+                   [panel](int id, std::uint8_t entry)
+                   {
+                       if (QAbstractButton* box = Box(panel, id))
+                           box->setChecked(entry != 0);
+                   });
 }
 
 void PullRules(const QWidget* panel, CSlide& slide)
 {
     if (panel == nullptr)
         return;
-    for (int n = 0; n < NeighborBoxes; ++n)
-        Pull(panel, IDC_NEIGHBOR0 + n, slide.m_mask[MaskEntryOfNeighborBox(n)]);
-    for (int count = 1; count <= Counts; ++count)
-    {
-        Pull(panel, IDC_BIRTH1 + count - 1, slide.m_birth[count]);
-        Pull(panel, IDC_DEATH1 + count - 1, slide.m_death[count]);
-    }
+    ForEachRuleBox(slide,
+                   [panel](int id, std::uint8_t& entry)
+                   {
+                       if (const QAbstractButton* box = Box(panel, id))
+                           entry = box->isChecked() ? 1 : 0;
+                   });
 }
