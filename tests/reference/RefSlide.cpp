@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -22,8 +22,14 @@ void Decode(CellKey key, int& x, int& y, int& z)
 }
 
 // Counts beyond the tables (26 or 27 neighbours) give no birth and always death.
-bool Born(const std::uint8_t* birth, int count) { return count < 26 && birth[count] != 0; }
-bool Dies(const std::uint8_t* death, int count) { return count >= 26 || death[count] != 0; }
+bool Born(const std::uint8_t* birth, int count)
+{
+    return count < 26 && birth[count] != 0;
+}
+bool Dies(const std::uint8_t* death, int count)
+{
+    return count >= 26 || death[count] != 0;
+}
 } // namespace
 
 CRefSlide::CRefSlide(int x, int y, int z)
@@ -37,7 +43,10 @@ CRefSlide::CRefSlide(int x, int y, int z)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
-CRefSlide::~CRefSlide() { EraseAll(); }
+CRefSlide::~CRefSlide()
+{
+    EraseAll();
+}
 
 bool CRefSlide::Inside(int x, int y, int z) const
 {
@@ -154,7 +163,10 @@ void CRefSlide::FillBlock()
                     AddCell(x, y, z, true);
 }
 
-void CRefSlide::ResetCursor() { m_cursor = m_cells.begin(); }
+void CRefSlide::ResetCursor()
+{
+    m_cursor = m_cells.begin();
+}
 
 bool CRefSlide::NextCell(int& x, int& y, int& z)
 {
@@ -173,7 +185,10 @@ std::size_t CRefSlide::NextCells(CellKey* keys, std::size_t capacity)
     return n;
 }
 
-std::uint32_t CRefSlide::GetCellCount() const { return static_cast<std::uint32_t>(m_cells.size()); }
+std::uint32_t CRefSlide::GetCellCount() const
+{
+    return static_cast<std::uint32_t>(m_cells.size());
+}
 
 void CRefSlide::Preset2D(int n)
 {
