@@ -8,7 +8,6 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
-    xvfb xauth
     fonts-dejavu-core
 )
 
