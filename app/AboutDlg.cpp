@@ -1,6 +1,7 @@
-#include "app/AboutDlg.h"
+#include "AboutDlg.h"
 
-#include "app/Resource.h"
+#include "CommandIds.h"
+#include "StandardIds.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Dialog.h"
+#include "Dialog.h"
 
 // The About box: the program's name, version and a few words about it.
 class CAboutDlg : public CDialog

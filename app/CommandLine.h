@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/WinApp.h"
+#include "WinApp.h"
 
 #include <QProcessEnvironment>
 #include <QString>

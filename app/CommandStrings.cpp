@@ -1,6 +1,7 @@
-#include "app/CommandStrings.h"
+#include "CommandStrings.h"
 
-#include "app/Resource.h"
+#include "CommandIds.h"
+#include "StandardIds.h"
 
 namespace
 {

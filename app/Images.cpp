@@ -1,4 +1,4 @@
-#include "app/Images.h"
+#include "Images.h"
 
 #include <QPainter>
 

@@ -1,10 +1,11 @@
-#include "app/MainFrm.h"
+#include "MainFrm.h"
 
-#include "app/CommandStrings.h"
-#include "app/Images.h"
-#include "app/Resource.h"
-#include "doc/RulesPanel.h"
-#include "framework/ControlBars.h"
+#include "CommandIds.h"
+#include "CommandStrings.h"
+#include "ControlBars.h"
+#include "Images.h"
+#include "RulesPanel.h"
+#include "StandardIds.h"
 
 #include <QAction>
 #include <QMenu>
@@ -184,6 +185,17 @@ bool CMainFrame::CreateStatusBar()
     setStatusBar(m_wndStatusBar);
     RegisterControlBar(AFX_IDW_STATUS_BAR, m_wndStatusBar);
     return true;
+}
+
+CRulesPanel* CMainFrame::GetRulesPanel() const
+{
+    return m_wndRulesPanel ? qobject_cast<CRulesPanel*>(m_wndRulesPanel->GetContent()) : nullptr;
+}
+
+void CMainFrame::SetMessageText(const QString& text)
+{
+    if (CStatusBar* bar = GetMessageBar())
+        bar->SetWindowText(text);
 }
 
 bool CMainFrame::CreateDockWindows()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "framework/FrameWnd.h"
+#include "DocumentHost.h"
+#include "FrameWnd.h"
 
 class CDialogBar;
 class CStatusBar;
@@ -10,12 +11,15 @@ class QMenu;
 
 // The main frame: menu, toolbar, status bar with the command prompts, and the Life Rules
 // panel docked on the left.
-class CMainFrame : public CFrameWnd
+class CMainFrame : public CFrameWnd, public COstrelDocHost
 {
 public:
     CMainFrame();
 
     int OnCreate() override;
+
+    CRulesPanel* GetRulesPanel() const override;
+    void SetMessageText(const QString& text) override;
     bool PreCreateWindow() override;
 
     CDialogBar* m_wndRulesPanel = nullptr;

@@ -1,14 +1,15 @@
-#include "app/OstrelApp.h"
+#include "OstrelApp.h"
 
-#include "app/AboutDlg.h"
-#include "app/CommandStrings.h"
-#include "app/Images.h"
-#include "app/MainFrm.h"
-#include "app/Resource.h"
-#include "app/Version.h"
-#include "doc/OstrelDoc.h"
-#include "framework/DocTemplate.h"
-#include "view/OstrelView.h"
+#include "AboutDlg.h"
+#include "CommandIds.h"
+#include "CommandStrings.h"
+#include "DocTemplate.h"
+#include "Images.h"
+#include "MainFrm.h"
+#include "OstrelDoc.h"
+#include "OstrelView.h"
+#include "StandardIds.h"
+#include "Version.h"
 
 #include <QApplication>
 
@@ -30,7 +31,16 @@ bool COstrelApp::InitInstance()
     LoadStdProfileSettings(4);
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<COstrelDoc>(); },
-        [] { return std::make_unique<CMainFrame>(); }, [] { return new COstrelView; }));
+        [this]
+        {
+            // The frame is made after the document, which from then on reaches the Life
+            // Rules panel and the status bar through it.
+            auto frame = std::make_unique<CMainFrame>();
+            if (auto* doc = dynamic_cast<COstrelDoc*>(GetDocTemplate()->GetDocument()))
+                doc->SetHost(frame.get());
+            return frame;
+        },
+        [] { return new COstrelView; }));
     if (!ProcessShellCommand(m_cmdInfo))
         return false;
     m_pMainWnd->show();

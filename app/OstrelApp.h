@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/WinApp.h"
+#include "WinApp.h"
 
 // The application: start-up and the About box.
 class COstrelApp : public CWinApp

@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
-#include "app/OstrelApp.h"
-#include "app/Version.h"
+#include "CommandLine.h"
+#include "OstrelApp.h"
+#include "Version.h"
 
 #include <QApplication>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Slide.h"
-#include "tests/reference/RefSlide.h"
+#include "RefSlide.h"
+#include "Slide.h"
 
 namespace
 {

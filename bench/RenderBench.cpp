@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Slide.h"
-#include "tests/reference/RefRenderer.h"
-#include "view/RasterSurface.h"
-#include "view/Renderer.h"
+#include "RasterSurface.h"
+#include "RefRenderer.h"
+#include "Renderer.h"
+#include "Slide.h"
 
 namespace
 {

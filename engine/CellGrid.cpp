@@ -1,4 +1,4 @@
-#include "engine/CellGrid.h"
+#include "CellGrid.h"
 
 #include <bit>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "engine/Slide.h"
+#include "Slide.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/CellGrid.h"
+#include "CellGrid.h"
 
 class CStepProgram;
 

@@ -2,7 +2,7 @@
 // indexes of the cell grid.
 #include <bit>
 
-#include "engine/Slide.h"
+#include "Slide.h"
 
 // Moves the scan to the first non-zero word at or after word w of row (y, z).
 void CSlide::SeekWord(int z, int y, int w)

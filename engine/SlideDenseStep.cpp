@@ -4,8 +4,8 @@
 #include <bit>
 #include <thread>
 
-#include "engine/Slide.h"
-#include "engine/StepProgram.h"
+#include "Slide.h"
+#include "StepProgram.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Slide.h"
+#include "Slide.h"
 
 namespace
 {

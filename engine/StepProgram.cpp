@@ -1,4 +1,4 @@
-#include "engine/StepProgram.h"
+#include "StepProgram.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "framework/CmdTarget.h"
+#include "CmdTarget.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "framework/ControlBars.h"
+#include "ControlBars.h"
 
 #include <QEvent>
 #include <QLabel>

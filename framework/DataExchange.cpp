@@ -1,6 +1,6 @@
-#include "framework/DataExchange.h"
+#include "DataExchange.h"
 
-#include "framework/DialogTemplate.h"
+#include "DialogTemplate.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "framework/Dialog.h"
+#include "Dialog.h"
 
-#include "framework/DataExchange.h"
+#include "DataExchange.h"
 
 #include <QAbstractButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/DialogTemplate.h"
+#include "DialogTemplate.h"
 
 #include <QDialog>
 

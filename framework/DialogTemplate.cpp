@@ -1,4 +1,4 @@
-#include "framework/DialogTemplate.h"
+#include "DialogTemplate.h"
 
 #include <QApplication>
 #include <QButtonGroup>

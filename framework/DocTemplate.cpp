@@ -1,10 +1,10 @@
-#include "framework/DocTemplate.h"
+#include "DocTemplate.h"
 
-#include "framework/Document.h"
-#include "framework/FrameWnd.h"
-#include "framework/MessageBox.h"
-#include "framework/View.h"
-#include "framework/WinApp.h"
+#include "Document.h"
+#include "FrameWnd.h"
+#include "MessageBox.h"
+#include "View.h"
+#include "WinApp.h"
 
 #include <utility>
 

@@ -1,20 +1,16 @@
-#include "framework/Document.h"
+#include "Document.h"
 
-#include "framework/FrameWnd.h"
-#include "framework/MessageBox.h"
-#include "framework/View.h"
-#include "framework/WinApp.h"
+#include "FrameWnd.h"
+#include "MessageBox.h"
+#include "StandardIds.h"
+#include "View.h"
+#include "WinApp.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
-
-namespace
-{
-constexpr int ID_FILE_SAVE = 57603;
-} // namespace
 
 CDocument::CDocument()
 {

@@ -1,19 +1,17 @@
-#include "framework/FrameWnd.h"
+#include "FrameWnd.h"
 
-#include "framework/ControlBars.h"
-#include "framework/Document.h"
-#include "framework/MessageBox.h"
-#include "framework/View.h"
-#include "framework/WinApp.h"
+#include "ControlBars.h"
+#include "Document.h"
+#include "MessageBox.h"
+#include "StandardIds.h"
+#include "View.h"
+#include "WinApp.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace
 {
-constexpr int ID_VIEW_TOOLBAR = 59392;
-constexpr int ID_VIEW_STATUS_BAR = 59393;
-
 const Qt::DockWidgetArea DOCK_AREAS[] = {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
                                          Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea};
 } // namespace

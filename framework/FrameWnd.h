@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/CmdTarget.h"
+#include "CmdTarget.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
-#include "framework/MessageBox.h"
+#include "MessageBox.h"
 
-#include "framework/FrameWnd.h"
-#include "framework/WinApp.h"
+#include "FrameWnd.h"
+#include "WinApp.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "framework/TickCount.h"
+#include "TickCount.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
-#include "framework/View.h"
+#include "View.h"
 
-#include "framework/Document.h"
-#include "framework/FrameWnd.h"
+#include "Document.h"
+#include "FrameWnd.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,9 @@
-#include "framework/WinApp.h"
+#include "WinApp.h"
 
-#include "framework/DocTemplate.h"
-#include "framework/Document.h"
-#include "framework/FrameWnd.h"
+#include "DocTemplate.h"
+#include "Document.h"
+#include "FrameWnd.h"
+#include "StandardIds.h"
 
 #include <QFileDialog>
 #include <QSettings>
@@ -12,10 +13,6 @@
 namespace
 {
 CWinApp* g_app = nullptr;
-
-constexpr int ID_FILE_NEW = 57600;
-constexpr int ID_FILE_OPEN = 57601;
-constexpr int ID_APP_EXIT = 57665;
 
 const char* const RECENT_FILE_SECTION = "Recent File List";
 } // namespace

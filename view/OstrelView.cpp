@@ -1,10 +1,11 @@
-#include "view/OstrelView.h"
+#include "OstrelView.h"
 
-#include "app/Resource.h"
-#include "doc/OstrelDoc.h"
-#include "framework/MessageBox.h"
-#include "framework/TickCount.h"
-#include "framework/WinApp.h"
+#include "CommandIds.h"
+#include "MessageBox.h"
+#include "OstrelDoc.h"
+#include "StandardIds.h"
+#include "TickCount.h"
+#include "WinApp.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "doc/SlideView.h"
-#include "framework/View.h"
-#include "view/RasterSurface.h"
-#include "view/Renderer.h"
+#include "RasterSurface.h"
+#include "Renderer.h"
+#include "SlideView.h"
+#include "View.h"
 
 #include <QFont>
 #include <QImage>

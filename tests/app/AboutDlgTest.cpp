@@ -1,5 +1,6 @@
-#include "app/AboutDlg.h"
-#include "app/Resource.h"
+#include "AboutDlg.h"
+#include "CommandIds.h"
+#include "StandardIds.h"
 
 #include <QApplication>
 #include <QLabel>

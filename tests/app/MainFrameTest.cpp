@@ -1,12 +1,13 @@
-#include "app/Images.h"
-#include "app/MainFrm.h"
-#include "app/OstrelApp.h"
-#include "app/Resource.h"
-#include "doc/OstrelDoc.h"
-#include "framework/ControlBars.h"
-#include "framework/DocTemplate.h"
-#include "tests/support/ProgramFixture.h"
-#include "view/OstrelView.h"
+#include "CommandIds.h"
+#include "ControlBars.h"
+#include "DocTemplate.h"
+#include "Images.h"
+#include "MainFrm.h"
+#include "OstrelApp.h"
+#include "OstrelDoc.h"
+#include "OstrelView.h"
+#include "ProgramFixture.h"
+#include "StandardIds.h"
 
 #include <QAction>
 #include <QApplication>

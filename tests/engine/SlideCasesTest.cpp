@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Slide.h"
-#include "tests/engine/SlideProbe.h"
-#include "tests/reference/RefSlide.h"
+#include "RefSlide.h"
+#include "Slide.h"
+#include "SlideProbe.h"
 
 namespace
 {

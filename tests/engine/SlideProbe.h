@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/Slide.h"
+#include "Slide.h"
 
 inline CellKey Key(int x, int y, int z)
 {

@@ -1,5 +1,5 @@
+#include "ControlBars.h"
 #include "FrameworkFixtures.h"
-#include "framework/ControlBars.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "framework/DataExchange.h"
-#include "framework/Dialog.h"
-#include "tests/support/WhenModal.h"
+#include "DataExchange.h"
+#include "Dialog.h"
+#include "WhenModal.h"
 
 #include <QApplication>
 #include <QGroupBox>

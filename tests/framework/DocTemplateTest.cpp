@@ -1,7 +1,7 @@
-#include "framework/DocTemplate.h"
+#include "DocTemplate.h"
 #include "FrameworkFixtures.h"
-#include "framework/MessageBox.h"
-#include "tests/support/ProfileSandbox.h"
+#include "MessageBox.h"
+#include "ProfileSandbox.h"
 
 #include <QApplication>
 #include <QFileDialog>

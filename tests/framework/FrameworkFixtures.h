@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/Document.h"
-#include "framework/FrameWnd.h"
-#include "framework/View.h"
-#include "framework/WinApp.h"
+#include "Document.h"
+#include "FrameWnd.h"
+#include "View.h"
+#include "WinApp.h"
 
 #include <QPainter>
 #include <QStringList>

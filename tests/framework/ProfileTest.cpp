@@ -1,5 +1,5 @@
-#include "framework/WinApp.h"
-#include "tests/support/ProfileSandbox.h"
+#include "ProfileSandbox.h"
+#include "WinApp.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "tests/reference/RefRenderer.h"
+#include "RefRenderer.h"
 
 #include <chrono>
 #include <cmath>

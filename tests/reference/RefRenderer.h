@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/Slide.h"
-#include "view/Renderer.h"
-#include "view/Surface.h"
+#include "Renderer.h"
+#include "Slide.h"
+#include "Surface.h"
 
 // The plain renderer: every cell walked one at a time, an ordered set of screen keys for the
 // depth sort, and one or two shape calls per painted cell. The oracle of the renderer's tests

@@ -1,4 +1,4 @@
-#include "tests/reference/RefSlide.h"
+#include "RefSlide.h"
 
 #include <algorithm>
 #include <cstdlib>

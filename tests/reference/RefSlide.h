@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "engine/Slide.h"
+#include "Slide.h"
 
 // The plain slide: an ordered set of live keys and an ordered map of neighbour counts,
 // step by step as the slide's behaviour is defined. The oracle of the engine's tests and

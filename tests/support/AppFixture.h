@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/WinApp.h"
-#include "tests/support/ProfileSandbox.h"
+#include "ProfileSandbox.h"
+#include "WinApp.h"
 
 #include <memory>
 

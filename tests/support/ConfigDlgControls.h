@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/Resource.h"
-#include "doc/ConfigDlg.h"
+#include "CommandIds.h"
+#include "ConfigDlg.h"
+#include "StandardIds.h"
 
 #include <QLineEdit>
 #include <QPushButton>

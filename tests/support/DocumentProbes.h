@@ -1,8 +1,8 @@
 #pragma once
 
-#include "doc/SlideView.h"
-#include "engine/Slide.h"
-#include "framework/View.h"
+#include "Slide.h"
+#include "SlideView.h"
+#include "View.h"
 
 #include <array>
 

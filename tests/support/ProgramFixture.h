@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/MainFrm.h"
-#include "app/OstrelApp.h"
-#include "doc/OstrelDoc.h"
-#include "tests/support/ProfileSandbox.h"
-#include "view/OstrelView.h"
+#include "MainFrm.h"
+#include "OstrelApp.h"
+#include "OstrelDoc.h"
+#include "OstrelView.h"
+#include "ProfileSandbox.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Slide.h"
-#include "framework/DialogTemplate.h"
+#include "DialogTemplate.h"
+#include "Slide.h"
 
 #include <QAbstractButton>
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Document.h"
+#include "DrawStyle.h"
+#include "Slide.h"
+
+#include <cstdint>
+
+class COstrelDocHost;
+class CSlideView;
+
+// The document: the slide and the display settings, the new-document set-up, the slide
+// commands, and the settings kept in the per-user profile.
+class COstrelDoc : public CDocument
+{
+public:
+    COstrelDoc();
+
+    bool OnNewDocument() override;
+    // Nothing goes into a document file, and nothing comes out of one.
+    void Serialize(CArchive& ar) override;
+
+    void LoadSettings();
+    void SaveSettings();
+    void UpdateRulesPanel();
+
+    // The window whose Life Rules panel and status bar the document uses; null for none.
+    void SetHost(COstrelDocHost* host) { m_host = host; }
+
+    // The view showing the slide, or null while the document has none.
+    CSlideView* GetSlideView() const;
+
+    void OnSlideRandom();
+    void OnSlideFill();
+    void OnSlideErase();
+    void OnSlide2D();
+    void OnSlide3D();
+    // Stops the simulation and runs the configuration dialog; OK stores and saves its values.
+    void OnConfig();
+    // Reads the Life Rules panel's boxes into the rule set, used from the next step on.
+    void OnCommit();
+
+    CSlide m_slide;
+    std::int32_t Speed = 60;
+    std::int32_t CellType = CELLTYPE_CIRCLES;
+    std::uint32_t Color1 = DEFAULT_COLOR1;
+    std::uint32_t Color2 = DEFAULT_COLOR2;
+
+    static constexpr std::int32_t DEFAULT_SPEED = 60;
+    static constexpr std::uint32_t DEFAULT_COLOR1 = 13438215; // 0x00CD0D07: deep blue
+    static constexpr std::uint32_t DEFAULT_COLOR2 = 5460991;  // 0x005353FF: light red
+    static constexpr double PRESET_ZOOM = 5.0;
+    static constexpr double CONFIG_ZOOM = 2.0;
+    static constexpr int PRESET_SIZE = 100;
+
+private:
+    void ApplyPreset(bool threeD);
+
+    COstrelDocHost* m_host = nullptr;
+};

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "RasterSurface.h"
+#include "RefRenderer.h"
+#include "Renderer.h"
+#include "SlideFixture.h"
+
+namespace
+{
+const ESpriteShape kShapes[] = {ESpriteShape::RimmedCircle, ESpriteShape::Circle,
+                                ESpriteShape::EdgedSquare, ESpriteShape::Square};
+
+bool SamePixels(const CRasterSurface& a, const CRasterSurface& b)
+{
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::memcmp(a.Pixels(), b.Pixels(), sizeof(std::uint32_t) * a.Width() * a.Height()) == 0;
+}
+
+// Some earlier drawing the batch must paint over or leave alone.
+void PaintBackground(CRasterSurface& surface)
+{
+    for (int i = 0; i < 8; ++i)
+        surface.FillSolidRect(std::rand() % 400 - 50, std::rand() % 400 - 50, std::rand() % 200,
+                              std::rand() % 200,
+                              static_cast<std::uint32_t>(std::rand()) & 0xffffff);
+}
+
+std::vector<CSprite> RandomSprites(int count, int width, int height, int maxRadius)
+{
+    std::vector<CSprite> sprites(count);
+    for (CSprite& s : sprites)
+        s = {std::rand() % (width + 100) - 50, std::rand() % (height + 100) - 50,
+             std::rand() % (maxRadius + 2) - 1, static_cast<std::uint32_t>(std::rand()) & 0xffffff};
+    return sprites;
+}
+
+struct CBatchCase
+{
+    int width, height, count, maxRadius;
+};
+
+// The surface's own batch painting leaves exactly the pixels of making the shape calls one
+// after the other, the base class's way.
+TEST(RasterSprites, BatchEqualsTheCallsInOrder)
+{
+    const CBatchCase cases[] = {
+        {1, 1, 20, 5},        // a single pixel
+        {37, 53, 400, 12},    // edges off every word and tile boundary
+        {200, 150, 3000, 45}, // dense: most sprites hidden
+        {130, 90, 60, 300},   // radii beyond the shape cache, boxes beyond the surface
+        {300, 301, 30000, 8}, // enough to paint in two bands; odd height
+    };
+    std::srand(11);
+    for (const CBatchCase& c : cases)
+        for (const ESpriteShape shape : kShapes)
+        {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " count " << c.count
+                                            << " shape " << static_cast<int>(shape));
+            const std::vector<CSprite> sprites =
+                RandomSprites(c.count, c.width, c.height, c.maxRadius);
+            CRasterSurface batch(c.width, c.height), calls(c.width, c.height);
+            const unsigned seed = static_cast<unsigned>(std::rand());
+            std::srand(seed);
+            PaintBackground(batch);
+            std::srand(seed);
+            PaintBackground(calls);
+            batch.PaintSprites(sprites.data(), sprites.size(), shape);
+            calls.CSurface::PaintSprites(sprites.data(), sprites.size(), shape);
+            EXPECT_TRUE(SamePixels(batch, calls));
+        }
+}
+
+TEST(RasterSprites, EdgedSquareHasABlackEdgeOnTopAndLeftOnly)
+{
+    // r = 3: a 6 x 6 square ending at (100, 100).
+    CRasterSurface surface(110, 110);
+    surface.FillSolidRect(0, 0, 110, 110, 0xffffff);
+    const CSprite sprite{100, 100, 3, 0x00336699};
+    surface.PaintSprites(&sprite, 1, ESpriteShape::EdgedSquare);
+    for (int y = 90; y < 105; ++y)
+        for (int x = 90; x < 105; ++x)
+        {
+            const bool inSquare = x >= 94 && x < 100 && y >= 94 && y < 100;
+            const bool edge = inSquare && (x == 94 || y == 94);
+            const std::uint32_t expected = !inSquare ? 0xffffff : edge ? 0x000000 : 0x00336699;
+            ASSERT_EQ(surface.ColourAt(x, y), expected) << "at (" << x << ", " << y << ")";
+        }
+}
+
+// The whole frame on a raster surface: the same pixels as the plain renderer's calls.
+TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
+{
+    struct CFrameCase
+    {
+        int size, cells;
+        CRenderParams params;
+    };
+    const CFrameCase cases[] = {
+        {100, 4000, {140, 45, 14.0, 640, 480, CELLTYPE_CIRCLES}},
+        {100, 4000, {0, 0, 5.0, 333, 251, CELLTYPE_CIRCLES_NO_OUTLINE}},
+        {60, 4000, {30, 300, 9.0, 1100, 1050, CELLTYPE_SQUARES}},
+        {100, 4000, {200, 10, 3.0, 500, 500, CELLTYPE_SQUARES_NO_OUTLINE}},
+    };
+    CRenderer renderer;
+    CRefRenderer reference;
+    renderer.BuildGradient(0x00204080, 0x00ffe0c0);
+    reference.BuildGradient(0x00204080, 0x00ffe0c0);
+    unsigned seed = 100;
+    for (const CFrameCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "style " << c.params.cellType);
+        CSlide slide(c.size, c.size, c.size);
+        FillRandomSlide(slide, ++seed, c.cells);
+        CRasterSurface fast(c.params.width, c.params.height);
+        CRasterSurface plain(c.params.width, c.params.height);
+        renderer.RenderSlide(slide, c.params, fast);
+        reference.RenderSlide(slide, c.params, plain);
+        EXPECT_TRUE(SamePixels(fast, plain));
+    }
+
+    // A dense block: enough visible cells for the two-band painting.
+    CSlide block(40, 40, 40);
+    block.EraseAll();
+    for (int z = 5; z < 35; ++z)
+        for (int y = 5; y < 35; ++y)
+            for (int x = 5; x < 35; ++x)
+                block.AddCell(x, y, z, true);
+    for (const int cellType : {CELLTYPE_CIRCLES, CELLTYPE_SQUARES})
+    {
+        const CRenderParams params{30, 20, 6.0, 400, 380, cellType};
+        CRasterSurface fast(params.width, params.height), plain(params.width, params.height);
+        renderer.RenderSlide(block, params, fast);
+        reference.RenderSlide(block, params, plain);
+        EXPECT_TRUE(SamePixels(fast, plain)) << "block, style " << cellType;
+    }
+}
+} // namespace

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "RecordingSurface.h"
+#include "RefRenderer.h"
+#include "Renderer.h"
+#include "SlideFixture.h"
+
+namespace
+{
+using CCall = CRecordingSurface::CCall;
+constexpr std::uint32_t kFar = 0x00123456, kNear = 0x00abcdef;
+
+std::vector<CCall> Render(CRenderer& renderer, CSlide& slide, const CRenderParams& params)
+{
+    CRecordingSurface surface;
+    renderer.RenderSlide(slide, params, surface);
+    return surface.m_calls;
+}
+
+struct CSizeCase
+{
+    double zoom;
+    int depth;
+    int r;
+};
+
+// One cell at the centre of a 1000-cube lands on (100, depth) at the given depth when the
+// client area is 200 wide and 2 * depth high.
+TEST(RendererCalls, SizeGrowsWithDepthAndZoomWithinLimits)
+{
+    const CSizeCase cases[] = {
+        {1.0, 0, 3},       // 0.5 is raised to 5
+        {1.0, 113, 3},     // 5.02
+        {1.0, 138, 3},     // 6.02: (6 + 1) / 2
+        {1.0, 163, 4},     // 7.02
+        {14.0, 300, 10},   // 19
+        {5.0, 500, 11},    // 22.5
+        {40.0, 1000, 30},  // 60
+        {100.0, 0, 25},    // 50
+        {200.0, 1000, 40}, // 140 is cut to 80
+    };
+    CSlide slide(1000, 1000, 1000);
+    FillSlide(slide, {{500, 500, 500}});
+    CRenderer renderer;
+    renderer.BuildGradient(kFar, kNear);
+    for (const CSizeCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " depth " << c.depth);
+        const int d = c.depth;
+        const std::vector<CCall> calls =
+            Render(renderer, slide, {0, 0, c.zoom, 200, 2 * d, CELLTYPE_CIRCLES});
+        EXPECT_EQ(calls,
+                  (std::vector<CCall>{CRecordingSurface::FillCall(0, 0, 200, 2 * d, 0),
+                                      CRecordingSurface::EllipseCall(100 - c.r, d - c.r, 100 + c.r,
+                                                                     d + c.r, kFar, 0)}));
+    }
+}
+
+// Zoom 1 puts the centre cell of a 200-cube client area at (100, 100), depth 100: r = 3.
+TEST(RendererCalls, EachDrawStyleMakesItsCalls)
+{
+    struct CStyleCase
+    {
+        int cellType;
+        std::vector<CCall> shape;
+    };
+    const CStyleCase cases[] = {
+        {CELLTYPE_CIRCLES, {CRecordingSurface::EllipseCall(97, 97, 103, 103, kFar, 0)}},
+        {CELLTYPE_CIRCLES_NO_OUTLINE,
+         {CRecordingSurface::EllipseCall(97, 97, 103, 103, kFar, kFar)}},
+        // The squares end at the point: a black 6 x 6 square, a coloured 5 x 5 inset.
+        {CELLTYPE_SQUARES,
+         {CRecordingSurface::FillCall(94, 94, 6, 6, 0),
+          CRecordingSurface::FillCall(95, 95, 5, 5, kFar)}},
+        {CELLTYPE_SQUARES_NO_OUTLINE, {CRecordingSurface::FillCall(94, 94, 6, 6, kFar)}},
+        {4, {CRecordingSurface::FillCall(94, 94, 6, 6, kFar)}},
+        {-1, {CRecordingSurface::FillCall(94, 94, 6, 6, kFar)}},
+    };
+    CSlide slide(1000, 1000, 1000);
+    FillSlide(slide, {{500, 500, 500}});
+    CRenderer renderer;
+    renderer.BuildGradient(kFar, kNear);
+    for (const CStyleCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "cell type " << c.cellType);
+        std::vector<CCall> expected{CRecordingSurface::FillCall(0, 0, 200, 200, 0)};
+        expected.insert(expected.end(), c.shape.begin(), c.shape.end());
+        EXPECT_EQ(Render(renderer, slide, {0, 0, 1.0, 200, 200, c.cellType}), expected);
+    }
+}
+
+TEST(RendererCalls, EmptySlideOnlyClearsTheClientArea)
+{
+    CSlide slide(100, 100, 100);
+    slide.EraseAll();
+    CRenderer renderer;
+    EXPECT_EQ(Render(renderer, slide, {140, 45, 14.0, 640, 480, CELLTYPE_CIRCLES}),
+              std::vector<CCall>{CRecordingSurface::FillCall(0, 0, 640, 480, 0)});
+}
+
+TEST(RendererCalls, GradientSpreadsOverDistinctKeysInPaintingOrder)
+{
+    // Four cells, two of them on one key: three keys get entries 0, 166 and 333.
+    CSlide slide(100, 100, 100);
+    FillSlide(slide, {{50, 50, 50}, {51, 50, 50}, {50, 50, 70}, {50, 50, 90}});
+    CRenderer renderer;
+    renderer.BuildGradient(0x000000, 0xffffff);
+    const std::vector<CCall> calls =
+        Render(renderer, slide, {0, 0, 0.5, 800, 600, CELLTYPE_SQUARES_NO_OUTLINE});
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1].colour, renderer.GradientAt(0));
+    EXPECT_EQ(calls[2].colour, renderer.GradientAt(166));
+    EXPECT_EQ(calls[3].colour, renderer.GradientAt(333));
+    EXPECT_LT(calls[1].c, calls[3].c); // nearer cells are larger and painted later
+}
+
+struct CRandomCase
+{
+    int sizeX, sizeY, sizeZ, cells;
+};
+
+void ExpectSameCalls(const std::vector<CCall>& actual, const std::vector<CCall>& expected)
+{
+    ASSERT_GT(expected.size(), 1u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        ASSERT_EQ(actual[i], expected[i]) << "call " << i;
+}
+
+// Random slides, views and draw styles: the call lists match the plain renderer's exactly.
+TEST(RendererCalls, MatchThePlainRendererOnRandomViews)
+{
+    const CRandomCase slides[] = {
+        {100, 100, 100, 3000}, {60, 40, 1, 800}, {1000, 1000, 1000, 2000}, {10, 10, 7, 200}};
+    CRenderer renderer;
+    CRefRenderer reference;
+    unsigned seed = 1;
+    for (const CRandomCase& s : slides)
+    {
+        CSlide slide(s.sizeX, s.sizeY, s.sizeZ);
+        for (int round = 0; round < 12; ++round, ++seed)
+        {
+            FillRandomSlide(slide, seed, s.cells);
+            const std::uint32_t far = static_cast<std::uint32_t>(std::rand()) & 0xffffff;
+            const std::uint32_t near = static_cast<std::uint32_t>(std::rand()) & 0xffffff;
+            renderer.BuildGradient(far, near);
+            reference.BuildGradient(far, near);
+            // Some angles 0, so each rotation is both skipped and applied.
+            const CRenderParams params{std::rand() % 3 == 0 ? 0 : std::rand() % 360,
+                                       std::rand() % 3 == 0 ? 0 : std::rand() % 360,
+                                       round % 4 == 0 ? 1.0 + std::rand() % 1000 / 25.0
+                                                      : 1.0 + std::rand() % 40,
+                                       std::rand() % 1300,
+                                       std::rand() % 1300,
+                                       std::rand() % 6 - 1};
+            SCOPED_TRACE(testing::Message()
+                         << "seed " << seed << " angles " << params.angleX << "/" << params.angleY
+                         << " zoom " << params.zoom << " client " << params.width << "x"
+                         << params.height << " style " << params.cellType);
+            CRecordingSurface expected;
+            reference.RenderSlide(slide, params, expected);
+            ExpectSameCalls(Render(renderer, slide, params), expected.m_calls);
+        }
+    }
+}
+
+// Enough cells that the projection, the sort and the sprites are shared by two threads.
+TEST(RendererCalls, MatchThePlainRendererOnLargeSlides)
+{
+    const CRenderParams views[] = {{140, 45, 5.0, 1000, 1000, CELLTYPE_CIRCLES},
+                                   {0, 300, 2.0, 700, 900, CELLTYPE_SQUARES}};
+    CRenderer renderer;
+    CRefRenderer reference;
+    CSlide slide(200, 200, 200);
+    unsigned seed = 500;
+    for (const CRenderParams& params : views)
+    {
+        SCOPED_TRACE(testing::Message() << "angles " << params.angleX << "/" << params.angleY);
+        FillRandomSlide(slide, ++seed, 60000);
+        CRecordingSurface expected;
+        reference.RenderSlide(slide, params, expected);
+        ExpectSameCalls(Render(renderer, slide, params), expected.m_calls);
+    }
+}
+} // namespace

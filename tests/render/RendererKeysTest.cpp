@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "Renderer.h"
+#include "SlideFixture.h"
+
+namespace
+{
+std::uint32_t Key(int x, int y, int depth)
+{
+    return static_cast<std::uint32_t>(depth) << 20 | static_cast<std::uint32_t>(y) << 10 |
+           static_cast<std::uint32_t>(x);
+}
+
+struct CProjectionCase
+{
+    const char* name;
+    int sizeX, sizeY, sizeZ;
+    CCell cell;
+    CRenderParams params;
+    std::optional<std::uint32_t> key; // none: not painted
+};
+
+class ProjectionTest : public testing::TestWithParam<CProjectionCase>
+{
+};
+
+TEST_P(ProjectionTest, OneCellLandsOnItsKey)
+{
+    const CProjectionCase& c = GetParam();
+    CSlide slide(c.sizeX, c.sizeY, c.sizeZ);
+    FillSlide(slide, {c.cell});
+    CRenderer renderer;
+    const std::vector<std::uint32_t>& keys = renderer.CollectKeys(slide, c.params);
+    if (c.key)
+        EXPECT_EQ(keys, std::vector<std::uint32_t>{*c.key});
+    else
+        EXPECT_TRUE(keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectionTest,
+    testing::Values(
+        CProjectionCase{
+            "Centre", 100, 100, 100, {50, 50, 50}, {0, 0, 14.0, 800, 600, 0}, Key(400, 300, 300)},
+        CProjectionCase{"RightOfCentre",
+                        100,
+                        100,
+                        100,
+                        {60, 50, 50},
+                        {0, 0, 14.0, 800, 600, 0},
+                        Key(540, 300, 300)},
+        CProjectionCase{"TurnXMovesXAway",
+                        100,
+                        100,
+                        100,
+                        {60, 50, 50},
+                        {90, 0, 1.0, 800, 600, 0},
+                        Key(400, 300, 290)},
+        CProjectionCase{"TurnXMovesXNear",
+                        100,
+                        100,
+                        100,
+                        {40, 50, 50},
+                        {90, 0, 1.0, 800, 600, 0},
+                        Key(400, 300, 310)},
+        CProjectionCase{"TurnXMovesZRight",
+                        100,
+                        100,
+                        100,
+                        {50, 50, 60},
+                        {90, 0, 1.0, 800, 600, 0},
+                        Key(410, 300, 300)},
+        CProjectionCase{"TiltYMovesYNear",
+                        100,
+                        100,
+                        100,
+                        {50, 60, 50},
+                        {0, 90, 1.0, 800, 600, 0},
+                        Key(400, 300, 310)},
+        CProjectionCase{"TiltYMovesZUp",
+                        100,
+                        100,
+                        100,
+                        {50, 50, 60},
+                        {0, 90, 1.0, 800, 600, 0},
+                        Key(400, 290, 300)},
+        // Both turns together: the second works on the first one's result.
+        CProjectionCase{"TurnThenTilt",
+                        100,
+                        100,
+                        100,
+                        {60, 50, 50},
+                        {90, 90, 1.0, 800, 600, 0},
+                        Key(400, 310, 300)},
+        // A one-deep slide has a half depth of 1, so its layer lies at Z = -1.
+        CProjectionCase{
+            "OneDeepSlide", 100, 100, 1, {50, 50, 0}, {0, 0, 5.0, 800, 600, 0}, Key(400, 300, 295)},
+        // The depth is offset by half the height, not half the width.
+        CProjectionCase{"DepthOffsetByHeight",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 500, 500},
+                        {0, 0, 1.0, 2000, 0, 0},
+                        Key(1000, 0, 0)},
+        CProjectionCase{"WindowLowCorner",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 500, 500},
+                        {0, 0, 1.0, 0, 0, 0},
+                        Key(0, 0, 0)},
+        CProjectionCase{
+            "LeftOfWindow", 1000, 1000, 1000, {499, 500, 500}, {0, 0, 1.0, 0, 0, 0}, std::nullopt},
+        CProjectionCase{
+            "AboveWindow", 1000, 1000, 1000, {500, 499, 500}, {0, 0, 1.0, 0, 0, 0}, std::nullopt},
+        CProjectionCase{
+            "BehindWindow", 1000, 1000, 1000, {500, 500, 499}, {0, 0, 1.0, 0, 0, 0}, std::nullopt},
+        // -0.5 truncates toward zero, into the window.
+        CProjectionCase{"TruncatedTowardZero",
+                        1000,
+                        1000,
+                        1000,
+                        {499, 499, 499},
+                        {0, 0, 0.5, 0, 0, 0},
+                        Key(0, 0, 0)},
+        CProjectionCase{"WindowHighCorner",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 500, 500},
+                        {0, 0, 1.0, 2000, 2000, 0},
+                        Key(1000, 1000, 1000)},
+        CProjectionCase{"RightOfWindow",
+                        1000,
+                        1000,
+                        1000,
+                        {501, 500, 500},
+                        {0, 0, 1.0, 2000, 2000, 0},
+                        std::nullopt},
+        CProjectionCase{"BelowWindow",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 501, 500},
+                        {0, 0, 1.0, 2000, 2000, 0},
+                        std::nullopt},
+        CProjectionCase{"BeforeWindow",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 500, 501},
+                        {0, 0, 1.0, 2000, 2000, 0},
+                        std::nullopt},
+        // However large the client area, nothing beyond 1000 is painted.
+        CProjectionCase{"WideClientStillCut",
+                        1000,
+                        1000,
+                        1000,
+                        {0, 500, 500},
+                        {0, 0, 1.0, 4000, 0, 0},
+                        std::nullopt},
+        // Angles beyond 0..359 wrap like whole turns.
+        CProjectionCase{"AngleWraps",
+                        100,
+                        100,
+                        100,
+                        {60, 50, 50},
+                        {450, -270, 1.0, 800, 600, 0},
+                        Key(400, 310, 300)},
+        // A zoom no view allows is dropped, not converted out of range.
+        CProjectionCase{
+            "HugeZoom", 100, 100, 100, {60, 50, 50}, {0, 0, 1e300, 800, 600, 0}, std::nullopt}),
+    [](const testing::TestParamInfo<CProjectionCase>& info) { return info.param.name; });
+
+TEST(RendererKeys, CellsOnOneScreenKeyCountOnce)
+{
+    // At zoom 0.5 the offsets 0 and 1 both truncate to 0.
+    CSlide slide(100, 100, 100);
+    FillSlide(slide, {{50, 50, 50}, {51, 50, 50}, {50, 51, 50}, {60, 50, 50}});
+    CRenderer renderer;
+    const std::vector<std::uint32_t>& keys = renderer.CollectKeys(slide, {0, 0, 0.5, 800, 600, 0});
+    EXPECT_EQ(keys, (std::vector<std::uint32_t>{Key(400, 300, 300), Key(405, 300, 300)}));
+}
+
+TEST(RendererKeys, AscendingByDepthThenRowThenColumn)
+{
+    CSlide slide(100, 100, 100);
+    FillSlide(slide, {{50, 50, 52}, {52, 49, 50}, {49, 50, 50}, {51, 50, 50}, {50, 51, 49}});
+    CRenderer renderer;
+    const std::vector<std::uint32_t>& keys = renderer.CollectKeys(slide, {0, 0, 1.0, 800, 600, 0});
+    EXPECT_EQ(keys, (std::vector<std::uint32_t>{Key(400, 301, 299), Key(402, 299, 300),
+                                                Key(399, 300, 300), Key(401, 300, 300),
+                                                Key(400, 300, 302)}));
+}
+} // namespace
