@@ -24,7 +24,9 @@ constexpr int ID_CONFIG = 32783;
 constexpr int ID_SLIDE_ERASE = 32786;
 constexpr int ID_VIEW_AUTO_SPIN = 32787;
 constexpr int ID_VIEW_AUTO_SPAWN = 32788;
+constexpr int ID_FILE_SAVE_PICTURE = 32789;
 constexpr int ID_VIEW_LIFE_RULES = 103;
+constexpr int ID_VIEW_POPULATION = 104;
 
 // Configuration dialog controls
 constexpr int IDC_X = 1053;
@@ -45,6 +47,14 @@ constexpr int IDC_LIMIT2 = 1066;
 // Life Rules panel controls
 constexpr int IDC_NEIGHBOR0 = 1000; // 1000..1026, box n = 9 * group + 3 * row + column
 constexpr int IDC_NEIGHBOR13 = 1013;
-constexpr int IDC_BIRTH1 = 1027; // 1027..1038, counts 1..12
-constexpr int IDC_DEATH1 = 1039; // 1039..1050, counts 1..12
 constexpr int IDC_COMMIT = 1051;
+constexpr int IDC_RULE_TEXT = 1067;   // the rule in its notation
+constexpr int IDC_KNOWN_RULES = 1068; // the drop-down of named rules
+constexpr int IDC_BIRTH0 = 1100;      // box for count n: IDC_BIRTH0 + n, n up to 27
+constexpr int IDC_DEATH0 = 1200;      // box for count n: IDC_DEATH0 + n, n up to 27
+constexpr int IDC_BIRTH1 = IDC_BIRTH0 + 1;
+constexpr int IDC_DEATH1 = IDC_DEATH0 + 1;
+
+// Update hints the document sends its views: the slide's cells were replaced or reseeded
+// (Random, Fill, Erase, 2D, 3D, a file opened), so what follows the run starts over.
+constexpr long HINT_SLIDE_RESEEDED = 1;

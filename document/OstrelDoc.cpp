@@ -4,26 +4,8 @@
 #include "SlideView.h"
 #include "StandardIds.h"
 #include "View.h"
-#include "WinApp.h"
 
 #include <QString>
-
-namespace
-{
-const QString SECTION = QStringLiteral("Settings");
-
-int ReadInt(const QString& key, int def)
-{
-    const CWinApp* app = AfxGetApp();
-    return app ? app->GetProfileInt(SECTION, key, def) : def;
-}
-
-void WriteInt(const QString& key, int value)
-{
-    if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(SECTION, key, value);
-}
-} // namespace
 
 COstrelDoc::COstrelDoc() : m_slide(100, 100, 100)
 {
@@ -61,37 +43,6 @@ void COstrelDoc::Serialize(CArchive& ar)
     Q_UNUSED(ar);
 }
 
-void COstrelDoc::LoadSettings()
-{
-    CellType = ReadInt(QStringLiteral("CellType"), CellType);
-    Color1 =
-        static_cast<std::uint32_t>(ReadInt(QStringLiteral("Color1"), static_cast<int>(Color1)));
-    Color2 =
-        static_cast<std::uint32_t>(ReadInt(QStringLiteral("Color2"), static_cast<int>(Color2)));
-    Speed = ReadInt(QStringLiteral("Speed"), Speed);
-    const int x = ReadInt(QStringLiteral("X"), 100);
-    const int y = ReadInt(QStringLiteral("Y"), 100);
-    const int z = ReadInt(QStringLiteral("Z"), 100);
-    m_slide.m_limit1 = ReadInt(QStringLiteral("Limit1"), m_slide.m_limit1);
-    m_slide.m_limit2 = ReadInt(QStringLiteral("Limit2"), m_slide.m_limit2);
-    m_slide.SetDimensions(x, y, z);
-}
-
-void COstrelDoc::SaveSettings()
-{
-    int x = 0, y = 0, z = 0;
-    m_slide.GetDimensions(x, y, z);
-    WriteInt(QStringLiteral("CellType"), CellType);
-    WriteInt(QStringLiteral("Color1"), static_cast<int>(Color1));
-    WriteInt(QStringLiteral("Color2"), static_cast<int>(Color2));
-    WriteInt(QStringLiteral("Speed"), Speed);
-    WriteInt(QStringLiteral("X"), x);
-    WriteInt(QStringLiteral("Y"), y);
-    WriteInt(QStringLiteral("Z"), z);
-    WriteInt(QStringLiteral("Limit1"), m_slide.m_limit1);
-    WriteInt(QStringLiteral("Limit2"), m_slide.m_limit2);
-}
-
 CSlideView* COstrelDoc::GetSlideView() const
 {
     return dynamic_cast<CSlideView*>(GetFirstView());
@@ -100,19 +51,19 @@ CSlideView* COstrelDoc::GetSlideView() const
 void COstrelDoc::OnSlideRandom()
 {
     m_slide.RandomCluster(false);
-    UpdateAllViews(nullptr, 0, nullptr);
+    UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
 }
 
 void COstrelDoc::OnSlideFill()
 {
     m_slide.FillBlock();
-    UpdateAllViews(nullptr, 0, nullptr);
+    UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
 }
 
 void COstrelDoc::OnSlideErase()
 {
     m_slide.EraseAll();
-    UpdateAllViews(nullptr, 0, nullptr);
+    UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
 }
 
 void COstrelDoc::OnSlide2D()
@@ -134,5 +85,5 @@ void COstrelDoc::ApplyPreset(bool threeD)
     else
         m_slide.Preset2D(PRESET_SIZE);
     UpdateRulesPanel();
-    UpdateAllViews(nullptr, 0, nullptr);
+    UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
 }

@@ -20,20 +20,28 @@ namespace
 // Whether the box `id` shows ticked under the 3D or the 2D preset.
 bool PresetTicks(bool threeD, int id)
 {
-    if (id < IDC_BIRTH1)
+    if (id < IDC_NEIGHBOR0 + 27)
     {
         const int n = id - IDC_NEIGHBOR0, group = n / 9, row = n / 3 % 3, column = n % 3;
         const bool centre = row == 1 && column == 1;
         return group == 1 ? !centre : threeD && (row == 1 || column == 1);
     }
-    if (id < IDC_DEATH1)
+    if (id < IDC_DEATH0)
         return id - IDC_BIRTH1 + 1 == (threeD ? 4 : 3);
     const int count = id - IDC_DEATH1 + 1;
     return threeD ? count != 3 && count != 4 : count != 2 && count != 3;
 }
 
-constexpr int FirstBox = IDC_NEIGHBOR0;
-constexpr int LastBox = IDC_DEATH1 + 11;
+// Every box of the panel: the neighbours, then birth and death by count.
+QList<int> AllBoxes()
+{
+    QList<int> ids;
+    for (int n = 0; n < 27; ++n)
+        ids << IDC_NEIGHBOR0 + n;
+    for (int count = 1; count <= 12; ++count)
+        ids << IDC_BIRTH0 + count << IDC_DEATH0 + count;
+    return ids;
+}
 } // namespace
 
 // The Life Rules panel in the running program: filled by the document from the first start,
@@ -123,7 +131,7 @@ private slots:
     void emptyMaskKillsEveryLiveCellAtTheNextStep()
     {
         QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
-        for (int id = FirstBox; id <= LastBox; ++id)
+        for (int id : AllBoxes())
             if (Box(id)->isChecked())
                 Box(id)->click();
         QTest::mouseClick(Box(IDC_COMMIT), Qt::LeftButton);
@@ -145,7 +153,7 @@ private:
     QList<int> Mismatches(bool threeD) const
     {
         QList<int> wrong;
-        for (int id = FirstBox; id <= LastBox; ++id)
+        for (int id : AllBoxes())
             if (Box(id)->isChecked() != PresetTicks(threeD, id))
                 wrong << id;
         return wrong;

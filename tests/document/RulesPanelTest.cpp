@@ -224,8 +224,13 @@ void RulesPanelTest::LaysOutTheTemplate()
     QVERIFY(texts.contains("Birth/Death"));
     QVERIFY(texts.contains(counts.join('\n')));
     QCOMPARE(Box(panel, IDC_COMMIT)->text(), QString("Commit"));
-    for (int id = IDC_NEIGHBOR0; id < IDC_COMMIT; ++id)
-        QVERIFY(Box(panel, id)->text().isEmpty());
+    for (int n = 0; n < 27; ++n)
+        QVERIFY(Box(panel, IDC_NEIGHBOR0 + n)->text().isEmpty());
+    for (int count = 1; count <= 12; ++count)
+    {
+        QVERIFY(Box(panel, IDC_BIRTH1 + count - 1)->text().isEmpty());
+        QVERIFY(Box(panel, IDC_DEATH1 + count - 1)->text().isEmpty());
+    }
 }
 
 void RulesPanelTest::TabFollowsTemplateOrder()
