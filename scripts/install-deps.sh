@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-charts-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
     fonts-dejavu-core
+    desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
