@@ -189,14 +189,14 @@ std::uint32_t CSlide::GetCellCount() const
 void CSlide::Preset2D(int n)
 {
     SetDimensions(n, n, 1);
-    for (int c = 0; c < 26; ++c)
+    for (int c = 0; c < RULE_TABLE_SIZE; ++c)
     {
         m_birth[c] = 0;
         m_death[c] = 1;
     }
-    for (int i = 0; i < 27; ++i)
+    for (int i = 0; i < RULE_MASK_SIZE; ++i)
         m_mask[i] = (i % 3 == 1) ? 1 : 0; // dz = 0
-    m_mask[13] = 0;
+    m_mask[RULE_MASK_CENTRE] = 0;
     m_birth[3] = 1;
     m_death[2] = 0;
     m_death[3] = 0;
@@ -205,17 +205,17 @@ void CSlide::Preset2D(int n)
 void CSlide::Preset3D(int n)
 {
     SetDimensions(n, n, n);
-    for (int c = 0; c < 26; ++c)
+    for (int c = 0; c < RULE_TABLE_SIZE; ++c)
     {
         m_birth[c] = 0;
         m_death[c] = 1;
     }
-    for (int i = 0; i < 27; ++i)
+    for (int i = 0; i < RULE_MASK_SIZE; ++i)
     {
         const int dx = i / 9 - 1, dy = i / 3 % 3 - 1, dz = i % 3 - 1;
         m_mask[i] = (dx == 0 || dy == 0 || dz == 0) ? 1 : 0;
     }
-    m_mask[13] = 0;
+    m_mask[RULE_MASK_CENTRE] = 0;
     m_birth[4] = 1;
     m_death[3] = 0;
     m_death[4] = 0;
@@ -257,7 +257,7 @@ void CSlide::Step()
     // stepping a row word by word costs about a hundred and fifty, and a live row reaches
     // up to nine.
     const auto entries = static_cast<std::uint64_t>(
-        std::count_if(m_mask, m_mask + 27, [](std::uint8_t m) { return m != 0; }));
+        std::count_if(m_mask, m_mask + RULE_MASK_SIZE, [](std::uint8_t m) { return m != 0; }));
     std::uint64_t liveRows = 0;
     for (int z = 0; z < m_cells.SizeZ(); ++z)
         for (int i = 0; i < m_cells.PlaneRowWords(); ++i)

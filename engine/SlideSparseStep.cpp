@@ -49,7 +49,7 @@ void CSlide::StepSparse()
         int dx, dy, dz;
     };
     std::vector<COffset> offsets;
-    for (int n = 0; n < 27; ++n)
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
         if (m_mask[n])
             offsets.push_back({n / 9 - 1, n / 3 % 3 - 1, n % 3 - 1});
 
@@ -100,7 +100,7 @@ void CSlide::StepSparse()
         const int x = key & 0x3FF, y = (key >> 10) & 0x3FF, z = key >> 20;
         if (alive)
         {
-            if (count >= 26 || m_death[count])
+            if (m_death[count])
             {
                 m_cells.Clear(x, y, z);
                 --population;
@@ -109,7 +109,7 @@ void CSlide::StepSparse()
             else
                 ++stable;
         }
-        else if (count <= 25 && m_birth[count] && !(limit > 0 && population > limit))
+        else if (m_birth[count] && !(limit > 0 && population > limit))
         {
             m_cells.Set(x, y, z);
             ++population;

@@ -2,15 +2,18 @@
 
 #include <bit>
 
+#include "RuleSet.h"
+
 namespace
 {
 constexpr int kZero = 0;
 constexpr int kOne = 1;
 constexpr int kAlive = 2;
 constexpr int kFirstInput = 3;
-constexpr int kMaxCountBits = 5; // at most 27 inputs
+constexpr int kMaxCountBits = 5; // enough for RULE_MASK_SIZE inputs
+static_assert(RULE_MASK_SIZE < 1 << kMaxCountBits);
 // The fixed slots, one per input and at most one per node of the rule's 6 levels.
-constexpr int kMaxSlots = kFirstInput + 27 + 64;
+constexpr int kMaxSlots = kFirstInput + RULE_MASK_SIZE + 64;
 // Stands in for a source row without cells, with a spare word on each side for the shifts.
 constexpr std::uint64_t kZeroRow[CStepProgram::kBatch + 2] = {};
 
@@ -84,7 +87,7 @@ CStepProgram::CStepProgram(const std::uint8_t* mask, const std::uint8_t* birth,
 {
     // A live cell at p raises the count at p + d, so the count at q reads the cell at q - d.
     int slot = kFirstInput;
-    for (int n = 0; n < 27; ++n)
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
     {
         if (!mask[n])
             continue;
@@ -128,14 +131,14 @@ CStepProgram::CStepProgram(const std::uint8_t* mask, const std::uint8_t* birth,
     m_slots = slot;
 
     // The rule as a truth table over (alive, count bits): bit (alive << bits | count).
-    // Counts of 26 and 27 fall outside the tables: no birth, and death. A dead cell that
-    // nothing counts is never born.
+    // A dead cell that nothing counts is never born, whatever birth[0] says: the step visits
+    // only the cells a live cell counts, as the plain slide does, and a birth at count 0
+    // would otherwise fill every empty cell of the box at once.
     std::uint64_t table = 0;
     for (int alive = 0; alive < 2; ++alive)
         for (int count = 0; count < (1 << m_bitCount) && count <= inputs; ++count)
         {
-            const bool next =
-                alive ? count <= 25 && !death[count] : count >= 1 && count <= 25 && birth[count];
+            const bool next = alive ? !death[count] : count >= 1 && birth[count];
             if (next)
                 table |= std::uint64_t{1} << (alive << m_bitCount | count);
         }

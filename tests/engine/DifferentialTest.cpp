@@ -12,16 +12,25 @@
 
 namespace
 {
+// keepSize: no operation changes the size. fullMask: every rule set drawn counts all 27
+// offsets, the presets are left out, so dense fills reach the last table entries.
+struct COptions
+{
+    bool keepSize = false;
+    bool fullMask = false;
+};
+
 class CDifferential
 {
 public:
     explicit CDifferential(unsigned seed) : m_random(seed) {}
 
-    // Runs `operations` random operations on a slide of the given starting size; with
-    // `keepSize` no operation changes the size.
-    void Run(int x, int y, int z, int operations, bool keepSize = false)
+    // Runs `operations` random operations on a slide of the given starting size.
+    void Run(int x, int y, int z, int operations, COptions options = {})
     {
-        m_keepSize = keepSize;
+        m_options = options;
+        if (options.fullMask)
+            m_options.keepSize = true;
         m_engine.SetDimensions(x, y, z);
         m_reference.SetDimensions(x, y, z);
         for (int i = 0; i < operations && !testing::Test::HasFailure(); ++i)
@@ -63,13 +72,15 @@ private:
 
     void RandomRules()
     {
-        std::uint8_t mask[27], birth[26], death[26];
-        const int kind = Uniform(0, 4);
-        for (int n = 0; n < 27; ++n)
-            mask[n] = kind == 0 ? 1 : kind == 1 ? n == 13 : Chance(kind == 2 ? 0.2 : 0.6);
+        std::uint8_t mask[RULE_MASK_SIZE], birth[RULE_TABLE_SIZE], death[RULE_TABLE_SIZE];
+        const int kind = m_options.fullMask ? 0 : Uniform(0, 4);
+        for (int n = 0; n < RULE_MASK_SIZE; ++n)
+            mask[n] = kind == 0   ? 1
+                      : kind == 1 ? n == RULE_MASK_CENTRE
+                                  : Chance(kind == 2 ? 0.2 : 0.6);
         if (kind == 1 && Chance(0.5))
-            mask[Uniform(0, 26)] = 1;
-        for (int c = 0; c < 26; ++c)
+            mask[Uniform(0, RULE_MASK_SIZE - 1)] = 1;
+        for (int c = 0; c < RULE_TABLE_SIZE; ++c)
         {
             // Any nonzero entry counts as set.
             birth[c] = Chance(0.25) ? static_cast<std::uint8_t>(Uniform(1, 255)) : 0;
@@ -78,16 +89,18 @@ private:
         Both(
             [&](auto& s)
             {
-                std::copy(mask, mask + 27, s.m_mask);
-                std::copy(birth, birth + 26, s.m_birth);
-                std::copy(death, death + 26, s.m_death);
+                std::copy(mask, mask + RULE_MASK_SIZE, s.m_mask);
+                std::copy(birth, birth + RULE_TABLE_SIZE, s.m_birth);
+                std::copy(death, death + RULE_TABLE_SIZE, s.m_death);
             });
     }
 
     void RandomFill()
     {
         auto [x, y, z] = SizeOf(m_engine);
-        const double density = Chance(0.5) ? 0.05 : 0.35;
+        // The densest fills give full neighbourhoods, the last entries of the tables.
+        static const double kDensities[] = {0.05, 0.35, 0.95};
+        const double density = kDensities[Uniform(0, 2)];
         // Keep the reference's step cheap: a region of a few thousand cells at most.
         const int x0 = Uniform(0, x - 1), y0 = Uniform(0, y - 1), z0 = Uniform(0, z - 1);
         const int w = Uniform(1, 40), h = Uniform(1, 30), d = Uniform(1, 8);
@@ -102,7 +115,7 @@ private:
     {
         auto [x, y, z] = SizeOf(m_engine);
         int operation = Uniform(0, 13);
-        if (m_keepSize && (operation == 0 || operation == 7))
+        if (m_options.keepSize && (operation == 0 || operation == 7))
             operation = 13;
         switch (operation)
         {
@@ -180,7 +193,7 @@ private:
     }
 
     std::mt19937 m_random;
-    bool m_keepSize = false;
+    COptions m_options;
     CSlide m_engine{10, 10, 1};
     CRefSlide m_reference{10, 10, 1};
 };
@@ -207,7 +220,17 @@ TEST(Differential, LongAndThinBoxes)
                           Box{64, 10, 4}, Box{128, 11, 2}})
     {
         SCOPED_TRACE(box.x * 1000000 + box.y * 1000 + box.z);
-        CDifferential(++seed).Run(box.x, box.y, box.z, 150, true);
+        CDifferential(++seed).Run(box.x, box.y, box.z, 150, {.keepSize = true});
+    }
+}
+
+// Full neighbourhoods: counts of 26 and 27 and their table entries.
+TEST(Differential, FullMask)
+{
+    for (unsigned seed = 200; seed < 210; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        CDifferential(seed).Run(40, 30, 12, 120, {.fullMask = true});
     }
 }
 

@@ -150,7 +150,7 @@ TYPED_TEST(SlideCases, EraseAllKeepsSizeLimitsAndRules)
     EXPECT_EQ(this->m_slide.m_limit1, 5);
     EXPECT_EQ(this->m_slide.m_limit2, 7);
     EXPECT_EQ(this->m_slide.m_birth[3], 1);
-    EXPECT_EQ(this->m_slide.m_mask[13], 0);
+    EXPECT_EQ(this->m_slide.m_mask[RULE_MASK_CENTRE], 0);
     EXPECT_TRUE(Cells(this->m_slide).empty());
 }
 
@@ -290,7 +290,7 @@ TYPED_TEST(SlideCases, AsymmetricMaskCountsInItsOwnDirection)
 {
     this->m_slide.Preset3D(100);
     this->m_slide.EraseAll();
-    std::memset(this->m_slide.m_mask, 0, 27);
+    std::memset(this->m_slide.m_mask, 0, RULE_MASK_SIZE);
     this->m_slide.m_mask[22] = 1; // offset (1, 0, 0)
     this->m_slide.m_birth[1] = 1;
     this->Add({{5, 5, 5}, {63, 7, 7}, {99, 8, 8}});
@@ -303,27 +303,61 @@ TYPED_TEST(SlideCases, AsymmetricMaskCountsInItsOwnDirection)
 TYPED_TEST(SlideCases, EmptyMaskKillsEveryCell)
 {
     this->m_slide.Preset3D(30);
-    std::memset(this->m_slide.m_mask, 0, 27);
+    std::memset(this->m_slide.m_mask, 0, RULE_MASK_SIZE);
     const std::uint32_t cells = this->m_slide.GetCellCount();
     this->AfterStep({0, 0, 0, cells});
 }
 
-TYPED_TEST(SlideCases, CountsBeyondTheTablesNeverGiveBirthAndAlwaysKill)
+// A full mask over a full 3 x 3 x 3 block: the centre counts 26 when dead and 27 when alive
+// (it counts itself), the highest entries of the tables.
+TYPED_TEST(SlideCases, TheFullMaskReachesTheLastTableEntries)
 {
-    this->m_slide.Preset3D(30);
-    std::memset(this->m_slide.m_mask, 1, 27);
-    std::memset(this->m_slide.m_birth, 1, 26);
-    std::memset(this->m_slide.m_death, 0, 26);
-    for (bool centre : {false, true})
+    struct Case
     {
+        bool centre, presetTables;
+        std::uint8_t birth26, death27;
+        bool centreAfter;
+    };
+    for (const Case c : {Case{false, false, 1, 0, true}, Case{false, false, 0, 0, false},
+                         Case{true, false, 0, 0, true}, Case{true, false, 1, 1, false},
+                         Case{false, true, 0, 0, false}, Case{true, true, 0, 0, false}})
+    {
+        this->m_slide.Preset3D(30);
+        std::memset(this->m_slide.m_mask, 1, RULE_MASK_SIZE);
+        if (!c.presetTables)
+        {
+            std::memset(this->m_slide.m_birth, 0, RULE_TABLE_SIZE);
+            std::memset(this->m_slide.m_death, 0, RULE_TABLE_SIZE);
+            this->m_slide.m_birth[26] = c.birth26;
+            this->m_slide.m_death[27] = c.death27;
+        }
         this->m_slide.EraseAll();
-        for (int i = 0; i < 27; ++i)
-            if (i != 13 || centre)
+        for (int i = 0; i < RULE_MASK_SIZE; ++i)
+            if (i != RULE_MASK_CENTRE || c.centre)
                 this->m_slide.AddCell(10 + i / 9, 10 + i / 3 % 3, 10 + i % 3, true);
         this->m_slide.Step();
-        // The dead centre counts 26 and stays dead; the live centre counts 27 and dies.
-        EXPECT_FALSE(this->m_slide.IsAlive(11, 11, 11));
-        EXPECT_TRUE(this->m_slide.IsAlive(10, 10, 10));
+        EXPECT_EQ(this->m_slide.IsAlive(11, 11, 11), c.centreAfter)
+            << c.centre << c.presetTables << int(c.birth26) << int(c.death27);
+        // A corner counts 8 with the centre, 7 without: the preset kills it, zero tables keep it.
+        EXPECT_EQ(this->m_slide.IsAlive(10, 10, 10), !c.presetTables);
+    }
+}
+
+// Nothing counts a dead cell far from every live one, so it is never born, whatever
+// birth[0] says; a live cell that counts nothing reads entry 0 of the death table.
+TYPED_TEST(SlideCases, CountZeroNeverGivesBirth)
+{
+    for (std::uint8_t death0 : {0, 1})
+    {
+        this->m_slide.Preset3D(30);
+        this->m_slide.EraseAll();
+        std::memset(this->m_slide.m_birth, 1, RULE_TABLE_SIZE);
+        this->m_slide.m_death[0] = death0;
+        this->Add({{15, 15, 15}});
+        this->m_slide.Step();
+        EXPECT_FALSE(this->m_slide.IsAlive(0, 0, 0));
+        EXPECT_FALSE(this->m_slide.IsAlive(20, 20, 20));
+        EXPECT_EQ(this->m_slide.IsAlive(15, 15, 15), death0 == 0);
     }
 }
 

@@ -21,14 +21,14 @@ void Decode(CellKey key, int& x, int& y, int& z)
     z = (key >> 20) & 0x3FF;
 }
 
-// Counts beyond the tables (26 or 27 neighbours) give no birth and always death.
+// Only the cells a live cell counts are visited, so a dead cell is never born at count 0.
 bool Born(const std::uint8_t* birth, int count)
 {
-    return count < 26 && birth[count] != 0;
+    return count > 0 && birth[count] != 0;
 }
 bool Dies(const std::uint8_t* death, int count)
 {
-    return count >= 26 || death[count] != 0;
+    return death[count] != 0;
 }
 } // namespace
 
@@ -193,14 +193,14 @@ std::uint32_t CRefSlide::GetCellCount() const
 void CRefSlide::Preset2D(int n)
 {
     SetDimensions(n, n, 1);
-    for (int c = 0; c < 26; ++c)
+    for (int c = 0; c < RULE_TABLE_SIZE; ++c)
     {
         m_birth[c] = 0;
         m_death[c] = 1;
     }
-    for (int i = 0; i < 27; ++i)
+    for (int i = 0; i < RULE_MASK_SIZE; ++i)
         m_mask[i] = (i % 3 == 1) ? 1 : 0; // dz = 0
-    m_mask[13] = 0;
+    m_mask[RULE_MASK_CENTRE] = 0;
     m_birth[3] = 1;
     m_death[2] = 0;
     m_death[3] = 0;
@@ -209,17 +209,17 @@ void CRefSlide::Preset2D(int n)
 void CRefSlide::Preset3D(int n)
 {
     SetDimensions(n, n, n);
-    for (int c = 0; c < 26; ++c)
+    for (int c = 0; c < RULE_TABLE_SIZE; ++c)
     {
         m_birth[c] = 0;
         m_death[c] = 1;
     }
-    for (int i = 0; i < 27; ++i)
+    for (int i = 0; i < RULE_MASK_SIZE; ++i)
     {
         const int dx = i / 9 - 1, dy = i / 3 % 3 - 1, dz = i % 3 - 1;
         m_mask[i] = (dx == 0 || dy == 0 || dz == 0) ? 1 : 0;
     }
-    m_mask[13] = 0;
+    m_mask[RULE_MASK_CENTRE] = 0;
     m_birth[4] = 1;
     m_death[3] = 0;
     m_death[4] = 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "RuleSet.h"
 #include "Slide.h"
 
 // The plain slide: an ordered set of live keys and an ordered map of neighbour counts,
@@ -44,9 +45,9 @@ public:
     void Step();
 
     // Rule set: any nonzero entry counts as set.
-    std::uint8_t m_mask[27];  // entry 9(dx+1) + 3(dy+1) + (dz+1)
-    std::uint8_t m_birth[26]; // by neighbour count
-    std::uint8_t m_death[26]; // by neighbour count
+    std::uint8_t m_mask[RULE_MASK_SIZE];   // entry 9(dx+1) + 3(dy+1) + (dz+1)
+    std::uint8_t m_birth[RULE_TABLE_SIZE]; // by neighbour count
+    std::uint8_t m_death[RULE_TABLE_SIZE]; // by neighbour count
 
     std::int32_t m_limit1; // respawn below this population; off when <= 0
     std::int32_t m_limit2; // refuse unforced adds above this population; off when <= 0
