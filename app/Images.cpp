@@ -213,8 +213,10 @@ QImage IconImage(int size)
 
 QIcon AppIcon()
 {
+    // The resources live in a static library, whose unreferenced initialiser the linker drops.
+    Q_INIT_RESOURCE(Icons);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(IconImage(32)));
-    icon.addPixmap(QPixmap::fromImage(IconImage(16)));
+    for (const int size : APP_ICON_SIZES)
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
     return icon;
 }
