@@ -34,9 +34,12 @@ struct CRuleError
 };
 
 // Reads a rule in any accepted notation (see the README): "3D5..7/6", "3D3/3H", Bays' "4555",
-// the Life-like "B3/S23" and "23/3", and Ostrel's own form for any other mask. On failure
-// returns false, fills `error` and leaves `rules` untouched.
+// the Life-like "B3/S23" and "23/3", and Ostrel's own form for any other mask ("3D3,4/4/FE",
+// "3D5/6/0x2490492"). Every form sets all entries of both tables: a count that is not listed
+// means death for a live cell and no birth. On failure returns false, fills `error` and
+// leaves `rules` untouched.
 bool ParseRule(std::string_view text, CRules& rules, CRuleError& error);
 
-// The canonical text of a rule set; ParseRule gives back exactly the same rule set.
+// The canonical text of a rule set; ParseRule gives back exactly the same rule set, counts
+// the mask cannot reach included.
 std::string FormatRule(const CRules& rules);
