@@ -9,11 +9,10 @@
 namespace
 {
 constexpr double kDegree = 0.017453292519943295;
-constexpr int kWindow = 1000;        // screen x, screen y and depth each lie in 0..1000
+constexpr int kWindow = 1000;        // a small client area keeps x, y and depth in 0..1000
 constexpr std::size_t kBatch = 1024; // cells projected at a time
-// Marks a cell outside the window; no key reaches depth 1023.
-constexpr std::uint32_t kOutside = 0x3FFFFFFF;
 constexpr int kMinSize = 5, kMaxSize = 80;
+constexpr double kMaxRatio = 16.0;
 
 // A 32-bit millisecond tick counter that wraps, read from the steady clock.
 std::uint32_t TickCount()
@@ -29,19 +28,19 @@ int WrapDegrees(int angle)
     return (angle % 360 + 360) % 360;
 }
 
-// Truncated toward zero, the value lies in 0..1000 exactly when it lies in (-1, 1001); the
-// test comes first so that no out-of-range value is ever converted. Bitwise, not
-// short-circuit, so the projection loop stays free of branches.
-bool InWindow(double v)
+// Truncated toward zero, the value lies in lo..hi (lo <= 0 <= hi) exactly when it lies in
+// (lo - 1, hi + 1); the bounds arrive widened. The test comes first so that no out-of-range
+// value is ever converted. Bitwise, not short-circuit, so the projection loop stays free of
+// branches.
+bool InWindow(double v, double low, double high)
 {
-    return (v > -1.0) & (v < kWindow + 1.0);
+    return (v > low) & (v < high);
 }
 
 // The size of a cell at depth d, truncated and clamped to 5..80 without converting values
 // beyond the int range.
-int CellSize(int depth, double zoom)
+int CellSize(double size)
 {
-    const double size = depth * 0.04 + zoom * 0.5;
     if (!(size >= kMinSize))
         return kMinSize;
     if (size >= kMaxSize)
@@ -62,6 +61,12 @@ ESpriteShape ShapeOf(int cellType)
     default:
         return ESpriteShape::Square;
     }
+}
+
+double RatioOf(const CRenderParams& params)
+{
+    const double ratio = params.pixelRatio;
+    return ratio >= 1.0 ? std::min(ratio, kMaxRatio) : 1.0; // NaN too becomes 1
 }
 } // namespace
 
@@ -100,15 +105,59 @@ std::uint32_t CRenderer::GradientAt(int index) const
     return m_gradient[std::clamp(index, 0, kGradientSize - 1)];
 }
 
-template <bool TurnX, bool TiltY>
-std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, std::uint32_t* keys,
+std::uint64_t CRenderer::ScreenKey(int x, int y, int depth)
+{
+    return std::uint64_t{static_cast<std::uint32_t>(depth) ^ 0x80000000u} << 32 |
+           std::uint64_t{static_cast<std::uint16_t>(y)} << 16 | static_cast<std::uint16_t>(x);
+}
+
+CRenderer::CWindow CRenderer::WindowFor(const CSlide& slide, const CRenderParams& params,
+                                        double ratio) const
+{
+    const int limit = static_cast<int>(kWindow * ratio);
+    const int width = std::max(params.width, 0), height = std::max(params.height, 0);
+    if (width <= limit && height <= limit)
+        return {limit, limit, 0, limit};
+
+    // Larger client areas keep every depth the slide can reach: no rotated cell lies further
+    // from the centre than the box's corners.
+    int sizeX = 0, sizeY = 0, sizeZ = 0;
+    slide.GetDimensions(sizeX, sizeY, sizeZ);
+    const double ax = std::max(m_projection.hx, sizeX - 1 - m_projection.hx);
+    const double ay = std::max(m_projection.hy, sizeY - 1 - m_projection.hy);
+    const double az = std::max(m_projection.hz, sizeZ - 1 - m_projection.hz);
+    constexpr int kMaxBuckets = CKeyFields<std::uint64_t>::kMaxBuckets;
+    double reach = std::abs(params.zoom) * std::sqrt(ax * ax + ay * ay + az * az);
+    // Beyond any zoom a view allows, the depths are cut to what the keys hold.
+    if (!(reach < kMaxBuckets / 2 - 2))
+        reach = kMaxBuckets / 2 - 2;
+    const double middle = height / 2;
+    const int low = static_cast<int>(std::min(0.0, std::floor(middle - reach) - 1));
+    const int high = static_cast<int>(std::max<double>(limit, std::ceil(middle + reach) + 1));
+    CWindow window{std::min(std::max(limit, width), kMaxScreen),
+                   std::min(std::max(limit, height), kMaxScreen), low,
+                   std::min(high, low + kMaxBuckets - 1)};
+    return window;
+}
+
+template <class Key, bool TurnX, bool TiltY>
+std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, Key* keys,
                                std::uint32_t* depths) const
 {
+    using Fields = CKeyFields<Key>;
     const CProjection p = m_projection;
-    std::uint32_t batch[kBatch];
+    const std::size_t buckets = static_cast<std::size_t>(m_window.Buckets());
+    // Marks a cell outside the window: the bucket after the last.
+    const Key outside = static_cast<Key>(static_cast<Key>(buckets) << Fields::kDepthShift);
+    Key batch[kBatch];
     // Neighbouring cells share depths: four interleaved counts keep the increments of one
     // depth from waiting on each other.
-    std::uint32_t counts[4][CKeySort::kDepths] = {};
+    std::uint32_t* counts[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        counts[c] = depths + c * (buckets + 1);
+        std::fill(counts[c], counts[c] + buckets + 1, 0u);
+    }
     std::size_t kept = 0;
     for (std::size_t first = 0; first < count; first += kBatch)
     {
@@ -135,64 +184,82 @@ std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, std::uin
             const double screenX = x * p.zoom + p.halfWidth;
             const double screenY = y * p.zoom + p.halfHeight;
             const double depth = z * p.zoom + p.halfHeight;
-            const bool inside = InWindow(screenX) & InWindow(screenY) & InWindow(depth);
+            const bool inside = InWindow(screenX, -1.0, p.xLimit) &
+                                InWindow(screenY, -1.0, p.yLimit) &
+                                InWindow(depth, p.depthLow, p.depthHigh);
             // Only values inside the window are converted.
-            const int ix = static_cast<int>(inside ? screenX : 0.0);
-            const int iy = static_cast<int>(inside ? screenY : 0.0);
-            const int id = static_cast<int>(inside ? depth : 0.0);
-            batch[i] = inside ? static_cast<std::uint32_t>(id << 20 | iy << 10 | ix) : kOutside;
+            const Key ix = static_cast<Key>(static_cast<int>(inside ? screenX : 0.0));
+            const Key iy = static_cast<Key>(static_cast<int>(inside ? screenY : 0.0));
+            const Key id =
+                static_cast<Key>(static_cast<int>(inside ? depth : p.depthMin) - p.depthMin);
+            batch[i] =
+                inside ? static_cast<Key>(id << Fields::kDepthShift | iy << Fields::kYShift | ix)
+                       : outside;
         }
         for (std::size_t i = 0; i < n; ++i)
         {
-            const std::uint32_t key = batch[i];
+            const Key key = batch[i];
             keys[kept] = key;
-            kept += key != kOutside;
-            ++counts[i % 4][key >> 20];
+            kept += key != outside;
+            ++counts[i % 4][key >> Fields::kDepthShift];
         }
     }
-    for (int d = 0; d < CKeySort::kDepths; ++d)
+    for (std::size_t d = 0; d < buckets; ++d)
         depths[d] = counts[0][d] + counts[1][d] + counts[2][d] + counts[3][d];
-    // The outside marker counted at a depth no key reaches.
-    depths[kOutside >> 20] = 0;
     return kept;
 }
 
+template <class Key>
 void CRenderer::ProjectAll(int angleX, int angleY, int parts)
 {
     // An angle of 0 skips its rotation.
-    auto project =
-        angleX != 0
-            ? (angleY != 0 ? &CRenderer::Project<true, true> : &CRenderer::Project<true, false>)
-            : (angleY != 0 ? &CRenderer::Project<false, true> : &CRenderer::Project<false, false>);
+    auto project = angleX != 0 ? (angleY != 0 ? &CRenderer::Project<Key, true, true>
+                                              : &CRenderer::Project<Key, true, false>)
+                               : (angleY != 0 ? &CRenderer::Project<Key, false, true>
+                                              : &CRenderer::Project<Key, false, false>);
+    CKeySet<Key>& set = SetOf<Key>();
+    std::vector<Key>& keys = set.keys;
+    typename CKeySort<Key>::CPart* outParts = set.parts;
     const std::size_t n = m_cells.size();
+    keys.resize(n);
+    const std::size_t buckets = static_cast<std::size_t>(m_window.Buckets());
     ForEachPart(parts,
                 [&](int part)
                 {
-                    CKeySort::CPart& out = m_parts[part];
+                    typename CKeySort<Key>::CPart& out = outParts[part];
                     out.begin = part == 0 ? 0 : n / 2;
                     const std::size_t end = part == 0 && parts == 2 ? n / 2 : n;
-                    out.depths.fill(0);
+                    out.depths.resize(4 * (buckets + 1));
                     out.count = (this->*project)(m_cells.data() + out.begin, end - out.begin,
-                                                 m_keys.data() + out.begin, out.depths.data());
+                                                 keys.data() + out.begin, out.depths.data());
                 });
+    keys.resize(set.sort.Run(keys, outParts, parts, m_window.Buckets(), m_window.xMax + 1,
+                             m_window.yMax + 1));
 }
 
-const std::vector<std::uint32_t>& CRenderer::CollectKeys(CSlide& slide, const CRenderParams& params)
+bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
 {
     slide.ResetCursor();
     int sizeX = 0, sizeY = 0, sizeZ = 0;
     slide.GetDimensions(sizeX, sizeY, sizeZ);
     const int angleX = WrapDegrees(params.angleX), angleY = WrapDegrees(params.angleY);
-    m_projection = {static_cast<double>(std::max(sizeX / 2, 1)),
-                    static_cast<double>(std::max(sizeY / 2, 1)),
-                    static_cast<double>(std::max(sizeZ / 2, 1)),
-                    m_cos[angleX],
-                    m_sin[angleX],
-                    m_cos[angleY],
-                    m_sin[angleY],
-                    params.zoom,
-                    static_cast<double>(params.width / 2),
-                    static_cast<double>(params.height / 2)};
+    CProjection& p = m_projection;
+    p.hx = std::max(sizeX / 2, 1);
+    p.hy = std::max(sizeY / 2, 1);
+    p.hz = std::max(sizeZ / 2, 1);
+    p.cx = m_cos[angleX];
+    p.sx = m_sin[angleX];
+    p.cy = m_cos[angleY];
+    p.sy = m_sin[angleY];
+    p.zoom = params.zoom;
+    p.halfWidth = params.width / 2;
+    p.halfHeight = params.height / 2;
+    m_window = WindowFor(slide, params, RatioOf(params));
+    p.xLimit = m_window.xMax + 1.0;
+    p.yLimit = m_window.yMax + 1.0;
+    p.depthLow = m_window.depthMin - 1.0;
+    p.depthHigh = m_window.depthMax + 1.0;
+    p.depthMin = m_window.depthMin;
 
     // The whole walk first, so that two threads can share the projection.
     m_cells.resize(std::max<std::size_t>(slide.GetCellCount(), kBatch));
@@ -205,36 +272,58 @@ const std::vector<std::uint32_t>& CRenderer::CollectKeys(CSlide& slide, const CR
             m_cells.resize(2 * walked);
     }
     m_cells.resize(walked);
-    m_keys.resize(walked);
 
+    using Narrow = CKeyFields<std::uint32_t>;
+    const bool narrow = m_window.xMax <= static_cast<int>(Narrow::kFieldMask) &&
+                        m_window.yMax <= static_cast<int>(Narrow::kFieldMask) &&
+                        m_window.Buckets() <= Narrow::kMaxBuckets;
     const int parts = PartsFor(walked);
-    ProjectAll(angleX, angleY, parts);
-    m_keys.resize(m_sort.Run(m_keys, m_parts, parts));
-    return m_keys;
+    if (narrow)
+        ProjectAll<std::uint32_t>(angleX, angleY, parts);
+    else
+        ProjectAll<std::uint64_t>(angleX, angleY, parts);
+    return narrow;
 }
 
-void CRenderer::BuildSprites(std::size_t first, std::size_t last)
+const std::vector<std::uint64_t>& CRenderer::CollectKeys(CSlide& slide, const CRenderParams& params)
 {
-    const double count = static_cast<double>(m_keys.size());
+    auto convert = [this](const auto& keys)
+    {
+        using Key = typename std::decay_t<decltype(keys)>::value_type;
+        using Fields = CKeyFields<Key>;
+        m_screenKeys.clear();
+        for (const Key key : keys)
+            m_screenKeys.push_back(
+                ScreenKey(static_cast<int>(key & Fields::kFieldMask),
+                          static_cast<int>(key >> Fields::kYShift & Fields::kFieldMask),
+                          static_cast<int>(key >> Fields::kDepthShift) + m_window.depthMin));
+    };
+    if (Collect(slide, params))
+        convert(m_narrow.keys);
+    else
+        convert(m_wide.keys);
+    return m_screenKeys;
+}
+
+template <class Key>
+void CRenderer::BuildSprites(const std::vector<Key>& keys, std::size_t first, std::size_t last)
+{
+    using Fields = CKeyFields<Key>;
+    const double count = static_cast<double>(keys.size());
     for (std::size_t rank = first; rank < last; ++rank)
     {
-        const std::uint32_t key = m_keys[rank];
+        const Key key = keys[rank];
         const int index = static_cast<int>(static_cast<double>(rank) / count * 500.0);
-        m_sprites[rank] = {static_cast<std::int32_t>(key & 0x3FF),
-                           static_cast<std::int32_t>(key >> 10 & 0x3FF), m_radius[key >> 20],
+        m_sprites[rank] = {static_cast<std::int32_t>(key & Fields::kFieldMask),
+                           static_cast<std::int32_t>(key >> Fields::kYShift & Fields::kFieldMask),
+                           m_radius[key >> Fields::kDepthShift],
                            m_gradient[std::min(index, kGradientSize - 1)]};
     }
 }
 
-std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface)
+template <class Key>
+void CRenderer::BuildAllSprites(const std::vector<Key>& keys)
 {
-    const std::uint32_t start = TickCount();
-    surface.FillSolidRect(0, 0, params.width, params.height, 0);
-    const std::vector<std::uint32_t>& keys = CollectKeys(slide, params);
-
-    for (int d = 0; d <= kWindow; ++d)
-        m_radius[d] = (CellSize(d, params.zoom) + 1) / 2;
-
     // The gradient runs over the painting order of the distinct keys, not over the depths.
     const std::size_t count = keys.size();
     m_sprites.resize(count);
@@ -244,8 +333,29 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
                 {
                     const std::size_t first = part == 0 ? 0 : count / 2;
                     const std::size_t last = part == 0 && parts == 2 ? count / 2 : count;
-                    BuildSprites(first, last);
+                    BuildSprites(keys, first, last);
                 });
-    surface.PaintSprites(m_sprites.data(), count, ShapeOf(params.cellType));
+}
+
+std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface)
+{
+    const std::uint32_t start = TickCount();
+    surface.FillSolidRect(0, 0, params.width, params.height, 0);
+    const bool narrow = Collect(slide, params);
+
+    // A cell's size is worked out in logical pixels and its radius scaled back.
+    const double ratio = RatioOf(params);
+    m_radius.resize(m_window.Buckets());
+    for (int b = 0; b < m_window.Buckets(); ++b)
+    {
+        const double size = (m_window.depthMin + b) * 0.04 + params.zoom * 0.5;
+        m_radius[b] = static_cast<int>((CellSize(size / ratio) + 1) / 2 * ratio);
+    }
+
+    if (narrow)
+        BuildAllSprites(m_narrow.keys);
+    else
+        BuildAllSprites(m_wide.keys);
+    surface.PaintSprites(m_sprites.data(), m_sprites.size(), ShapeOf(params.cellType));
     return TickCount() - start;
 }

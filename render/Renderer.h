@@ -13,18 +13,29 @@ struct CRenderParams
     int angleX; // whole degrees, turn about the vertical screen axis
     int angleY; // whole degrees, tilt about the horizontal screen axis
     double zoom;
-    int width; // client area in pixels
+    int width; // client area in pixels; its centre is the centre of the picture
     int height;
     int cellType;
+    // Pixels per logical pixel on high-density screens. Width, height and zoom come in
+    // pixels; what does not follow the zoom (the 1000-pixel window of a small client area,
+    // the size limits and the size of a cell) is scaled by it, so a frame at ratio 2 is the
+    // frame at ratio 1 at twice the size. Taken within 1..16.
+    double pixelRatio = 1.0;
 };
 
 // Turns the live cells of a slide into one picture: rotated about two axes, projected onto
 // the client area, sorted by depth and painted back to front as circles or squares whose size
 // grows with nearness and whose colour runs along a 500-step gradient.
+//
+// A client area of at most 1000 x 1000 (logical) pixels keeps the cells whose screen x,
+// screen y and depth each lie in 0..1000. A larger one keeps every cell whose screen x lies
+// in 0..max(1000, width) and screen y in 0..max(1000, height), at any depth; x and y go up
+// to kMaxScreen.
 class CRenderer
 {
 public:
     static constexpr int kGradientSize = 500;
+    static constexpr int kMaxScreen = 65535;
 
     CRenderer(); // fills the tables
 
@@ -34,17 +45,34 @@ public:
     // Paints the whole picture into the surface and returns the time it took in whole ms.
     std::uint32_t RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface);
 
-    // The screen keys of the picture, depth << 20 | y << 10 | x, ascending and each once:
-    // the cells that land in the 0..1000 window, in painting order.
-    const std::vector<std::uint32_t>& CollectKeys(CSlide& slide, const CRenderParams& params);
+    // A cell's place on screen, ordered as it is painted: ascending keys are ascending
+    // depth, then row, then column. Depth in the high 32 bits, offset by 2^31 so that
+    // depths below 0 come first; y in bits 16..31, x in bits 0..15.
+    static std::uint64_t ScreenKey(int x, int y, int depth);
+    // The screen keys of the picture, ascending and each once, in painting order.
+    const std::vector<std::uint64_t>& CollectKeys(CSlide& slide, const CRenderParams& params);
 
 private:
+    // The screen x, screen y and depth the picture keeps, inclusive.
+    struct CWindow
+    {
+        int xMax, yMax, depthMin, depthMax;
+        int Buckets() const { return depthMax - depthMin + 1; }
+    };
+    CWindow WindowFor(const CSlide& slide, const CRenderParams& params, double ratio) const;
+
     // Projects cells into screen keys, keeping those inside the window; counts them by depth.
-    template <bool TurnX, bool TiltY>
-    std::size_t Project(const CellKey* cells, std::size_t count, std::uint32_t* keys,
+    template <class Key, bool TurnX, bool TiltY>
+    std::size_t Project(const CellKey* cells, std::size_t count, Key* keys,
                         std::uint32_t* depths) const;
+    template <class Key>
     void ProjectAll(int angleX, int angleY, int parts);
-    void BuildSprites(std::size_t first, std::size_t last);
+    // Walks, projects and sorts the cells into m_narrow or m_wide; true for the narrow form.
+    bool Collect(CSlide& slide, const CRenderParams& params);
+    template <class Key>
+    void BuildSprites(const std::vector<Key>& keys, std::size_t first, std::size_t last);
+    template <class Key>
+    void BuildAllSprites(const std::vector<Key>& keys);
 
     double m_cos[360];
     double m_sin[360];
@@ -56,11 +84,30 @@ private:
         double hx, hy, hz;
         double cx, sx, cy, sy;
         double zoom, halfWidth, halfHeight;
+        double xLimit, yLimit, depthLow, depthHigh; // the window, open at both ends
+        int depthMin;
     } m_projection{};
+    CWindow m_window{};
     std::vector<CellKey> m_cells;
-    std::vector<std::uint32_t> m_keys;
-    CKeySort::CPart m_parts[2];
-    CKeySort m_sort;
+    // The keys of one form, with the sort's parts and working space.
+    template <class Key>
+    struct CKeySet
+    {
+        std::vector<Key> keys;
+        typename CKeySort<Key>::CPart parts[2];
+        CKeySort<Key> sort;
+    };
+    CKeySet<std::uint32_t> m_narrow;
+    CKeySet<std::uint64_t> m_wide;
+    template <class Key>
+    CKeySet<Key>& SetOf()
+    {
+        if constexpr (sizeof(Key) == sizeof(std::uint32_t))
+            return m_narrow;
+        else
+            return m_wide;
+    }
+    std::vector<std::uint64_t> m_screenKeys;
     std::vector<CSprite> m_sprites;
-    int m_radius[1001];
+    std::vector<int> m_radius; // by depth bucket
 };

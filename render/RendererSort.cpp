@@ -8,44 +8,51 @@
 
 namespace
 {
-constexpr std::uint32_t kDigitMask = 1023;
-// Runs this short sort faster by comparison than by two counting passes.
+// Runs this short sort faster by comparison than by two counting passes over 1024 columns
+// and rows; wider screens need longer runs to pay for their counts.
 constexpr std::size_t kShortRun = 256;
-
-// Two counting passes, column then row, from `from` through `via` back into `from`.
-void SortRun(std::uint32_t* from, std::uint32_t* via, std::size_t n)
-{
-    std::uint32_t columns[1024] = {}, rows[1024] = {};
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        ++columns[from[i] & kDigitMask];
-        ++rows[from[i] >> 10 & kDigitMask];
-    }
-    std::uint32_t c = 0, r = 0;
-    for (int b = 0; b < 1024; ++b)
-    {
-        c += std::exchange(columns[b], c);
-        r += std::exchange(rows[b], r);
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        via[columns[from[i] & kDigitMask]++] = from[i];
-    for (std::size_t i = 0; i < n; ++i)
-        from[rows[via[i] >> 10 & kDigitMask]++] = via[i];
-}
 } // namespace
 
-std::size_t CKeySort::SortDepths(std::uint32_t* keys, std::size_t out, int first, int last)
+// Two counting passes, column then row, from `from` through `via` back into `from`.
+template <class Key>
+void CKeySort<Key>::SortRun(Key* from, Key* via, std::size_t n,
+                            std::vector<std::uint32_t>& digits) const
 {
+    using Fields = CKeyFields<Key>;
+    std::uint32_t* columns = digits.data();
+    std::uint32_t* rows = columns + m_columns;
+    std::fill(columns, rows + m_rows, 0u);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        ++columns[from[i] & Fields::kFieldMask];
+        ++rows[from[i] >> Fields::kYShift & Fields::kFieldMask];
+    }
+    std::uint32_t c = 0, r = 0;
+    for (int b = 0; b < m_columns; ++b)
+        c += std::exchange(columns[b], c);
+    for (int b = 0; b < m_rows; ++b)
+        r += std::exchange(rows[b], r);
+    for (std::size_t i = 0; i < n; ++i)
+        via[columns[from[i] & Fields::kFieldMask]++] = from[i];
+    for (std::size_t i = 0; i < n; ++i)
+        from[rows[via[i] >> Fields::kYShift & Fields::kFieldMask]++] = via[i];
+}
+
+template <class Key>
+std::size_t CKeySort<Key>::SortDepths(Key* keys, std::size_t out, int first, int last,
+                                      std::vector<std::uint32_t>& digits)
+{
+    digits.resize(static_cast<std::size_t>(m_columns) + m_rows);
     for (int d = first; d < last; ++d)
     {
-        std::uint32_t* run = m_scratch.data() + m_runs[d];
+        Key* run = m_scratch.data() + m_runs[d];
         const std::size_t n = m_runs[d + 1] - m_runs[d];
         if (n == 0)
             continue;
-        if (n <= kShortRun)
+        if (n <= m_shortRun)
             std::sort(run, run + n);
         else
-            SortRun(run, keys + m_runs[d], n);
+            SortRun(run, keys + m_runs[d], n, digits);
         // out never passes m_runs[d], so the later runs' working space stays untouched.
         keys[out++] = run[0];
         for (std::size_t i = 1; i < n; ++i)
@@ -55,8 +62,14 @@ std::size_t CKeySort::SortDepths(std::uint32_t* keys, std::size_t out, int first
     return out;
 }
 
-std::size_t CKeySort::Run(std::vector<std::uint32_t>& keys, CPart* parts, int partCount)
+template <class Key>
+std::size_t CKeySort<Key>::Run(std::vector<Key>& keys, CPart* parts, int partCount, int buckets,
+                               int columns, int rows)
 {
+    using Fields = CKeyFields<Key>;
+    m_columns = columns;
+    m_rows = rows;
+    m_shortRun = std::max<std::size_t>(kShortRun, static_cast<std::size_t>(columns + rows) / 8);
     std::size_t total = 0;
     for (int p = 0; p < partCount; ++p)
         total += parts[p].count;
@@ -64,31 +77,33 @@ std::size_t CKeySort::Run(std::vector<std::uint32_t>& keys, CPart* parts, int pa
 
     // Where each part's keys of each depth go: depth runs in order, the parts' shares of a
     // run one after the other.
-    std::array<std::uint32_t, kDepths> next[2];
+    m_runs.resize(static_cast<std::size_t>(buckets) + 1);
+    for (int p = 0; p < partCount; ++p)
+        m_next[p].resize(buckets);
     std::size_t at = 0;
-    for (int d = 0; d < kDepths; ++d)
+    for (int d = 0; d < buckets; ++d)
     {
         m_runs[d] = at;
         for (int p = 0; p < partCount; ++p)
         {
-            next[p][d] = static_cast<std::uint32_t>(at);
+            m_next[p][d] = static_cast<std::uint32_t>(at);
             at += parts[p].depths[d];
         }
     }
-    m_runs[kDepths] = at;
+    m_runs[buckets] = at;
 
     ForEachPart(partCount,
                 [&](int p)
                 {
-                    const std::uint32_t* from = keys.data() + parts[p].begin;
-                    std::uint32_t* to = m_scratch.data();
-                    std::uint32_t* cursor = next[p].data();
+                    const Key* from = keys.data() + parts[p].begin;
+                    Key* to = m_scratch.data();
+                    std::uint32_t* cursor = m_next[p].data();
                     for (std::size_t i = 0; i < parts[p].count; ++i)
-                        to[cursor[from[i] >> 20]++] = from[i];
+                        to[cursor[from[i] >> Fields::kDepthShift]++] = from[i];
                 });
 
     // Split the depths where half the keys lie before.
-    int split = kDepths;
+    int split = buckets;
     if (partCount == 2)
         split = static_cast<int>(std::upper_bound(m_runs.begin(), m_runs.end(), total / 2) -
                                  m_runs.begin()) -
@@ -98,12 +113,15 @@ std::size_t CKeySort::Run(std::vector<std::uint32_t>& keys, CPart* parts, int pa
                 [&](int p)
                 {
                     const std::size_t out = p == 0 ? 0 : m_runs[split];
-                    written[p] =
-                        SortDepths(keys.data(), out, p == 0 ? 0 : split, p == 0 ? split : kDepths) -
-                        out;
+                    written[p] = SortDepths(keys.data(), out, p == 0 ? 0 : split,
+                                            p == 0 ? split : buckets, m_digits[p]) -
+                                 out;
                 });
     if (partCount == 2)
         std::memmove(keys.data() + written[0], keys.data() + m_runs[split],
-                     written[1] * sizeof(std::uint32_t));
+                     written[1] * sizeof(Key));
     return written[0] + written[1];
 }
+
+template class CKeySort<std::uint32_t>;
+template class CKeySort<std::uint64_t>;

@@ -1,35 +1,70 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Sorts screen keys (depth << 20 | y << 10 | x, each field 0..1000) ascending and drops
-// repeats. The keys arrive in parts, each with its depth counts, so that two threads can
-// share the work: a counting pass by depth, then within each depth a radix sort of column
-// and row, each pass split over the threads.
+// Where the fields of a screen key sit: x in the low bits, then y, then the depth's bucket
+// (the depth less the lowest depth the window keeps), so that ascending keys are ascending
+// depth, then row, then column. Client areas within 1000 pixels take the 32-bit form, larger
+// ones the 64-bit form.
+template <class Key>
+struct CKeyFields;
+
+template <>
+struct CKeyFields<std::uint32_t>
+{
+    static constexpr int kYShift = 10;
+    static constexpr int kDepthShift = 20;
+    static constexpr std::uint32_t kFieldMask = 0x3FF; // x and y: 0..1023
+    static constexpr int kMaxBuckets = 1023;           // the bucket after the last marks outside
+};
+
+template <>
+struct CKeyFields<std::uint64_t>
+{
+    static constexpr int kYShift = 16;
+    static constexpr int kDepthShift = 32;
+    static constexpr std::uint64_t kFieldMask = 0xFFFF; // x and y: 0..65535
+    static constexpr int kMaxBuckets = 1 << 18;
+};
+
+// Sorts screen keys ascending and drops repeats. The keys arrive in parts, each with its
+// count of keys in every depth bucket, so that two threads can share the work: a counting
+// pass by depth, then within each depth a radix sort of column and row, each pass split over
+// the threads.
+template <class Key>
 class CKeySort
 {
 public:
-    static constexpr int kDepths = 1024;
-
     struct CPart
     {
         std::size_t begin; // the part's keys are keys[begin .. begin + count - 1]
         std::size_t count;
-        std::array<std::uint32_t, kDepths> depths; // how many of them at each depth
+        std::vector<std::uint32_t> depths; // how many of them in each depth bucket
     };
 
     // Leaves the sorted distinct keys at the front of `keys` and returns how many there are.
-    // With two parts the work runs on two threads.
-    std::size_t Run(std::vector<std::uint32_t>& keys, CPart* parts, int partCount);
+    // Keys hold `buckets` depth buckets, columns 0..columns-1 and rows 0..rows-1. With two
+    // parts the work runs on two threads.
+    std::size_t Run(std::vector<Key>& keys, CPart* parts, int partCount, int buckets, int columns,
+                    int rows);
 
 private:
     // Sorts the depth runs first..last-1 of m_scratch and writes them, each key once, to
     // keys from out on; returns where the written keys end.
-    std::size_t SortDepths(std::uint32_t* keys, std::size_t out, int first, int last);
+    std::size_t SortDepths(Key* keys, std::size_t out, int first, int last,
+                           std::vector<std::uint32_t>& digits);
+    void SortRun(Key* from, Key* via, std::size_t n, std::vector<std::uint32_t>& digits) const;
 
-    std::vector<std::uint32_t> m_scratch;
-    std::array<std::size_t, kDepths + 1> m_runs{}; // where each depth's run starts in m_scratch
+    std::vector<Key> m_scratch;
+    std::vector<std::size_t> m_runs; // where each depth's run starts in m_scratch
+    std::vector<std::uint32_t> m_next[2];
+    std::vector<std::uint32_t> m_digits[2]; // each thread's column and row counts
+    int m_columns = 0;
+    int m_rows = 0;
+    std::size_t m_shortRun = 0;
 };
+
+extern template class CKeySort<std::uint32_t>;
+extern template class CKeySort<std::uint64_t>;

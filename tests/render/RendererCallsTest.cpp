@@ -130,14 +130,16 @@ void ExpectSameCalls(const std::vector<CCall>& actual, const std::vector<CCall>&
         ASSERT_EQ(actual[i], expected[i]) << "call " << i;
 }
 
-// Random slides, views and draw styles: the call lists match the plain renderer's exactly.
+// Random slides, views and draw styles: the call lists match the plain renderer's exactly,
+// and within 1000 x 1000 also those of the window fixed at 0..1000.
 TEST(RendererCalls, MatchThePlainRendererOnRandomViews)
 {
     const CRandomCase slides[] = {
         {100, 100, 100, 3000}, {60, 40, 1, 800}, {1000, 1000, 1000, 2000}, {10, 10, 7, 200}};
     CRenderer renderer;
-    CRefRenderer reference;
+    CRefRenderer reference, fixed(CRefRenderer::EWindow::Fixed1000);
     unsigned seed = 1;
+    int compared = 0;
     for (const CRandomCase& s : slides)
     {
         CSlide slide(s.sizeX, s.sizeY, s.sizeZ);
@@ -148,13 +150,16 @@ TEST(RendererCalls, MatchThePlainRendererOnRandomViews)
             const std::uint32_t near = static_cast<std::uint32_t>(std::rand()) & 0xffffff;
             renderer.BuildGradient(far, near);
             reference.BuildGradient(far, near);
-            // Some angles 0, so each rotation is both skipped and applied.
+            fixed.BuildGradient(far, near);
+            // Some angles 0, so each rotation is both skipped and applied; some client areas
+            // wider or taller than 1000.
+            const int clients = round % 3 == 2 ? 2500 : 1000;
             const CRenderParams params{std::rand() % 3 == 0 ? 0 : std::rand() % 360,
                                        std::rand() % 3 == 0 ? 0 : std::rand() % 360,
                                        round % 4 == 0 ? 1.0 + std::rand() % 1000 / 25.0
                                                       : 1.0 + std::rand() % 40,
-                                       std::rand() % 1300,
-                                       std::rand() % 1300,
+                                       std::rand() % clients,
+                                       std::rand() % clients,
                                        std::rand() % 6 - 1};
             SCOPED_TRACE(testing::Message()
                          << "seed " << seed << " angles " << params.angleX << "/" << params.angleY
@@ -162,24 +167,48 @@ TEST(RendererCalls, MatchThePlainRendererOnRandomViews)
                          << params.height << " style " << params.cellType);
             CRecordingSurface expected;
             reference.RenderSlide(slide, params, expected);
-            ExpectSameCalls(Render(renderer, slide, params), expected.m_calls);
+            const std::vector<CCall> calls = Render(renderer, slide, params);
+            ExpectSameCalls(calls, expected.m_calls);
+            if (params.width <= 1000 && params.height <= 1000)
+            {
+                CRecordingSurface before;
+                fixed.RenderSlide(slide, params, before);
+                ExpectSameCalls(calls, before.m_calls);
+                ++compared;
+            }
         }
     }
+    EXPECT_GT(compared, 20);
 }
 
-// Enough cells that the projection, the sort and the sprites are shared by two threads.
+// Enough cells that the projection, the sort and the sprites are shared by two threads, and
+// face-on views whose depths hold hundreds of keys each, for the sort's counting passes.
 TEST(RendererCalls, MatchThePlainRendererOnLargeSlides)
 {
-    const CRenderParams views[] = {{140, 45, 5.0, 1000, 1000, CELLTYPE_CIRCLES},
-                                   {0, 300, 2.0, 700, 900, CELLTYPE_SQUARES}};
+    struct CLargeCase
+    {
+        CRenderParams params;
+        int cells;
+    };
+    const CLargeCase cases[] = {
+        {{140, 45, 5.0, 1000, 1000, CELLTYPE_CIRCLES}, 60000},
+        {{0, 300, 2.0, 700, 900, CELLTYPE_SQUARES}, 60000},
+        {{0, 0, 2.0, 1000, 1000, CELLTYPE_SQUARES}, 60000},
+        {{0, 0, 3.0, 990, 700, CELLTYPE_CIRCLES}, 8000},
+        {{0, 0, 3.0, 1920, 1080, CELLTYPE_CIRCLES}, 60000},
+        {{0, 0, 2.0, 1300, 1000, CELLTYPE_SQUARES_NO_OUTLINE}, 8000},
+        {{30, 20, 9.0, 4096, 4096, CELLTYPE_CIRCLES_NO_OUTLINE}, 60000},
+    };
     CRenderer renderer;
     CRefRenderer reference;
     CSlide slide(200, 200, 200);
     unsigned seed = 500;
-    for (const CRenderParams& params : views)
+    for (const CLargeCase& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "angles " << params.angleX << "/" << params.angleY);
-        FillRandomSlide(slide, ++seed, 60000);
+        const CRenderParams& params = c.params;
+        SCOPED_TRACE(testing::Message() << "angles " << params.angleX << "/" << params.angleY
+                                        << " client " << params.width << "x" << params.height);
+        FillRandomSlide(slide, ++seed, c.cells);
         CRecordingSurface expected;
         reference.RenderSlide(slide, params, expected);
         ExpectSameCalls(Render(renderer, slide, params), expected.m_calls);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -8,10 +9,9 @@
 
 namespace
 {
-std::uint32_t Key(int x, int y, int depth)
+std::uint64_t Key(int x, int y, int depth)
 {
-    return static_cast<std::uint32_t>(depth) << 20 | static_cast<std::uint32_t>(y) << 10 |
-           static_cast<std::uint32_t>(x);
+    return CRenderer::ScreenKey(x, y, depth);
 }
 
 struct CProjectionCase
@@ -20,7 +20,7 @@ struct CProjectionCase
     int sizeX, sizeY, sizeZ;
     CCell cell;
     CRenderParams params;
-    std::optional<std::uint32_t> key; // none: not painted
+    std::optional<std::uint64_t> key; // none: not painted
 };
 
 class ProjectionTest : public testing::TestWithParam<CProjectionCase>
@@ -33,9 +33,9 @@ TEST_P(ProjectionTest, OneCellLandsOnItsKey)
     CSlide slide(c.sizeX, c.sizeY, c.sizeZ);
     FillSlide(slide, {c.cell});
     CRenderer renderer;
-    const std::vector<std::uint32_t>& keys = renderer.CollectKeys(slide, c.params);
+    const std::vector<std::uint64_t>& keys = renderer.CollectKeys(slide, c.params);
     if (c.key)
-        EXPECT_EQ(keys, std::vector<std::uint32_t>{*c.key});
+        EXPECT_EQ(keys, std::vector<std::uint64_t>{*c.key});
     else
         EXPECT_TRUE(keys.empty());
 }
@@ -127,41 +127,138 @@ INSTANTIATE_TEST_SUITE_P(
                         {499, 499, 499},
                         {0, 0, 0.5, 0, 0, 0},
                         Key(0, 0, 0)},
+        // A client area within 1000 x 1000 keeps x, y and depth in 0..1000.
         CProjectionCase{"WindowHighCorner",
                         1000,
                         1000,
                         1000,
-                        {500, 500, 500},
-                        {0, 0, 1.0, 2000, 2000, 0},
+                        {750, 750, 750},
+                        {0, 0, 2.0, 1000, 1000, 0},
                         Key(1000, 1000, 1000)},
         CProjectionCase{"RightOfWindow",
                         1000,
                         1000,
                         1000,
-                        {501, 500, 500},
-                        {0, 0, 1.0, 2000, 2000, 0},
+                        {751, 500, 500},
+                        {0, 0, 2.0, 1000, 1000, 0},
                         std::nullopt},
         CProjectionCase{"BelowWindow",
                         1000,
                         1000,
                         1000,
-                        {500, 501, 500},
-                        {0, 0, 1.0, 2000, 2000, 0},
+                        {500, 751, 500},
+                        {0, 0, 2.0, 1000, 1000, 0},
                         std::nullopt},
         CProjectionCase{"BeforeWindow",
                         1000,
                         1000,
                         1000,
-                        {500, 500, 501},
-                        {0, 0, 1.0, 2000, 2000, 0},
+                        {500, 500, 751},
+                        {0, 0, 2.0, 1000, 1000, 0},
                         std::nullopt},
-        // However large the client area, nothing beyond 1000 is painted.
-        CProjectionCase{"WideClientStillCut",
+        // A small client area in a corner of the window still keeps the whole window.
+        CProjectionCase{"SmallClientKeepsWindow",
+                        1000,
+                        1000,
+                        1000,
+                        {750, 750, 750},
+                        {0, 0, 2.0, 0, 0, 0},
+                        Key(500, 500, 500)},
+        // A wider client area keeps x up to its width, and any depth.
+        CProjectionCase{"WideClientPastThousand",
                         1000,
                         1000,
                         1000,
                         {0, 500, 500},
                         {0, 0, 1.0, 4000, 0, 0},
+                        Key(1500, 0, 0)},
+        CProjectionCase{"FullHdRightEdge",
+                        1000,
+                        1000,
+                        1000,
+                        {980, 770, 500},
+                        {0, 0, 2.0, 1920, 1080, 0},
+                        Key(1920, 1080, 540)},
+        CProjectionCase{"FullHdRightOfEdge",
+                        1000,
+                        1000,
+                        1000,
+                        {981, 500, 500},
+                        {0, 0, 2.0, 1920, 1080, 0},
+                        std::nullopt},
+        CProjectionCase{"FullHdBelowEdge",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 771, 500},
+                        {0, 0, 2.0, 1920, 1080, 0},
+                        std::nullopt},
+        CProjectionCase{"FullHdNearDepth",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 500, 999},
+                        {0, 0, 2.0, 1920, 1080, 0},
+                        Key(960, 540, 1538)},
+        CProjectionCase{"FullHdFarDepth",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 500, 0},
+                        {0, 0, 40.0, 1920, 1080, 0},
+                        Key(960, 540, -19460)},
+        // A tall client area widens the window as a wide one does.
+        CProjectionCase{"TallClientPastThousand",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 770, 999},
+                        {0, 0, 2.0, 1000, 1080, 0},
+                        Key(500, 1080, 1538)},
+        // The screen fields end at 65535 however large the client area.
+        CProjectionCase{"LargestScreenX",
+                        1000,
+                        1000,
+                        1000,
+                        {155, 500, 500},
+                        {0, 0, 100.0, 200000, 0, 0},
+                        Key(65500, 0, 0)},
+        CProjectionCase{"BeyondLargestScreenX",
+                        1000,
+                        1000,
+                        1000,
+                        {156, 500, 500},
+                        {0, 0, 100.0, 200000, 0, 0},
+                        std::nullopt},
+        // At pixel ratio 2 the window of a small client area is 0..2000.
+        CProjectionCase{"RatioScalesWindow",
+                        1000,
+                        1000,
+                        1000,
+                        {750, 750, 750},
+                        {0, 0, 4.0, 2000, 2000, 0, 2.0},
+                        Key(2000, 2000, 2000)},
+        CProjectionCase{"RatioWindowCuts",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 500, 751},
+                        {0, 0, 4.0, 2000, 2000, 0, 2.0},
+                        std::nullopt},
+        // Ratios outside 1..16 are taken as their limit, NaN as 1.
+        CProjectionCase{"RatioBelowOne",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 500, 751},
+                        {0, 0, 2.0, 1000, 1000, 0, 0.25},
+                        std::nullopt},
+        CProjectionCase{"RatioNaN",
+                        1000,
+                        1000,
+                        1000,
+                        {500, 500, 751},
+                        {0, 0, 2.0, 1000, 1000, 0, std::nan("")},
                         std::nullopt},
         // Angles beyond 0..359 wrap like whole turns.
         CProjectionCase{"AngleWraps",
@@ -172,8 +269,20 @@ INSTANTIATE_TEST_SUITE_P(
                         {450, -270, 1.0, 800, 600, 0},
                         Key(400, 310, 300)},
         // A zoom no view allows is dropped, not converted out of range.
-        CProjectionCase{
-            "HugeZoom", 100, 100, 100, {60, 50, 50}, {0, 0, 1e300, 800, 600, 0}, std::nullopt}),
+        CProjectionCase{"HugeZoom",
+                        100,
+                        100,
+                        100,
+                        {60, 50, 50},
+                        {0, 0, 1e300, 800, 600, 0},
+                        std::nullopt},
+        CProjectionCase{"HugeZoomWide",
+                        100,
+                        100,
+                        100,
+                        {50, 50, 60},
+                        {0, 0, 1e300, 1920, 1080, 0},
+                        std::nullopt}),
     [](const testing::TestParamInfo<CProjectionCase>& info) { return info.param.name; });
 
 TEST(RendererKeys, CellsOnOneScreenKeyCountOnce)
@@ -182,8 +291,8 @@ TEST(RendererKeys, CellsOnOneScreenKeyCountOnce)
     CSlide slide(100, 100, 100);
     FillSlide(slide, {{50, 50, 50}, {51, 50, 50}, {50, 51, 50}, {60, 50, 50}});
     CRenderer renderer;
-    const std::vector<std::uint32_t>& keys = renderer.CollectKeys(slide, {0, 0, 0.5, 800, 600, 0});
-    EXPECT_EQ(keys, (std::vector<std::uint32_t>{Key(400, 300, 300), Key(405, 300, 300)}));
+    const std::vector<std::uint64_t>& keys = renderer.CollectKeys(slide, {0, 0, 0.5, 800, 600, 0});
+    EXPECT_EQ(keys, (std::vector<std::uint64_t>{Key(400, 300, 300), Key(405, 300, 300)}));
 }
 
 TEST(RendererKeys, AscendingByDepthThenRowThenColumn)
@@ -191,9 +300,21 @@ TEST(RendererKeys, AscendingByDepthThenRowThenColumn)
     CSlide slide(100, 100, 100);
     FillSlide(slide, {{50, 50, 52}, {52, 49, 50}, {49, 50, 50}, {51, 50, 50}, {50, 51, 49}});
     CRenderer renderer;
-    const std::vector<std::uint32_t>& keys = renderer.CollectKeys(slide, {0, 0, 1.0, 800, 600, 0});
-    EXPECT_EQ(keys, (std::vector<std::uint32_t>{Key(400, 301, 299), Key(402, 299, 300),
+    const std::vector<std::uint64_t>& keys = renderer.CollectKeys(slide, {0, 0, 1.0, 800, 600, 0});
+    EXPECT_EQ(keys, (std::vector<std::uint64_t>{Key(400, 301, 299), Key(402, 299, 300),
                                                 Key(399, 300, 300), Key(401, 300, 300),
                                                 Key(400, 300, 302)}));
+}
+
+// Far cells of a wide view lie at depths below 0 and are painted first.
+TEST(RendererKeys, NegativeDepthsComeFirst)
+{
+    CSlide slide(1000, 1000, 1000);
+    FillSlide(slide, {{500, 500, 999}, {501, 500, 0}, {500, 500, 0}, {500, 400, 500}});
+    CRenderer renderer;
+    const std::vector<std::uint64_t>& keys =
+        renderer.CollectKeys(slide, {0, 0, 2.0, 1920, 1080, 0});
+    EXPECT_EQ(keys, (std::vector<std::uint64_t>{Key(960, 540, -460), Key(962, 540, -460),
+                                                Key(960, 340, 540), Key(960, 540, 1538)}));
 }
 } // namespace
