@@ -3,6 +3,7 @@
 #include "RuleNotation.h"
 #include "Slide.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,13 @@ struct CPattern
     int x = 0, y = 0, z = 0; // box size
     CRules rules;
     std::vector<CellKey> cells; // ascending, each inside the box
+
+    bool operator==(const CPattern&) const = default;
 };
+
+// The largest pattern file read, and the most live cells a pattern holds (1 GB of keys).
+constexpr unsigned long long MAX_PATTERN_FILE_BYTES = 512ull << 20;
+constexpr std::size_t MAX_PATTERN_CELLS = std::size_t(1) << 28;
 
 // The two pattern formats: 3D Life's .rle3 and the 2D pattern collections' .rle.
 enum class CPatternFormat

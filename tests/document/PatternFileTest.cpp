@@ -1,1 +1,448 @@
 #include "PatternFile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace
+{
+using CCell = std::array<int, 3>;
+using CCells = std::set<CCell>;
+
+CCell Decode(CellKey key)
+{
+    return {key & 0x3FF, (key >> 10) & 0x3FF, (key >> 20) & 0x3FF};
+}
+
+CCells Cells(CSlide& slide)
+{
+    CCells cells;
+    slide.ResetCursor();
+    int x, y, z;
+    while (slide.NextCell(x, y, z))
+        cells.insert({x, y, z});
+    return cells;
+}
+
+CCells Shifted(const CCells& cells, const CCell& by)
+{
+    CCells out;
+    for (const CCell& c : cells)
+        out.insert({c[0] + by[0], c[1] + by[1], c[2] + by[2]});
+    return out;
+}
+
+// The cells moved so that their lowest corner is at the origin.
+CCells Shape(const CCells& cells)
+{
+    CCell low = {1 << 20, 1 << 20, 1 << 20};
+    for (const CCell& c : cells)
+        for (int a = 0; a < 3; ++a)
+            low[a] = std::min(low[a], c[a]);
+    return Shifted(cells, {-low[0], -low[1], -low[2]});
+}
+
+CPattern Read(const std::string& text, CPatternFormat format)
+{
+    CPattern pattern;
+    CPatternError error;
+    EXPECT_TRUE(ReadPattern(text, format, pattern, error))
+        << error.line << ":" << error.column << " " << error.message;
+    return pattern;
+}
+
+std::array<int, 3> Box(const CSlide& slide)
+{
+    std::array<int, 3> box{};
+    slide.GetDimensions(box[0], box[1], box[2]);
+    return box;
+}
+
+struct CPublished
+{
+    const char* name;
+    CPatternFormat format;
+    const char* text;
+    const char* rule;
+    int period;
+    CCell displacement;
+};
+
+const CPublished PUBLISHED[] = {
+    // LifeWiki, "Glider" (RLE as in the pattern collections).
+    {"glider",
+     CPatternFormat::Rle,
+     "#N Glider\n#O Richard K. Guy\n#C The smallest, most common, and first discovered "
+     "spaceship.\nx = 3, y = 3, rule = B3/S23\nbob$2bo$3o!\n",
+     "B3/S23",
+     4,
+     {1, 1, 0}},
+    // LifeWiki, "Blinker".
+    {"blinker",
+     CPatternFormat::Rle,
+     "#N Blinker\nx = 3, y = 1, rule = B3/S23\n3o!\n",
+     "B3/S23",
+     2,
+     {0, 0, 0}},
+    // LifeWiki, "Lightweight spaceship".
+    {"lwss",
+     CPatternFormat::Rle,
+     "#N Lightweight spaceship\n#O John Conway\nx = 5, y = 4, rule = B3/S23\nbo2bo$o4b$o3bo$4o!\n",
+     "B3/S23",
+     4,
+     {-2, 0, 0}},
+    // LifeWiki, "Pulsar", a period-3 oscillator.
+    {"pulsar",
+     CPatternFormat::Rle,
+     "#N Pulsar\nx = 13, y = 13, rule = B3/S23\n2b3o3b3o2b2$o4bobo4bo$o4bobo4bo$o4bobo4bo$2b3o3b"
+     "3o2b2$2b3o3b3o2b$o4bobo4bo$o4bobo4bo$o4bobo4bo2$2b3o3b3o!\n",
+     "B3/S23",
+     3,
+     {0, 0, 0}},
+    // Carter Bays, "Candidates for the Game of Life in Three Dimensions", Complex Systems 1
+    // (1987), theorem 7: Conway's glider doubled into two planes is a glider of Life 5766.
+    {"bays 5766 glider",
+     CPatternFormat::Rle3,
+     "3D version=1 size=30\n# Bays' 5766 glider\nx=3 y=3 z=2 rule=5766\nbob$2bo$3o/bob$2bo$3o!\n",
+     "3D5..7/6",
+     4,
+     {1, 1, 0}},
+    // Bays 1987, section 2.3 and figure 8: the 10-cell glider of Life 4555.
+    {"bays 4555 glider",
+     CPatternFormat::Rle3,
+     "3D version=1 size=30\nx=3 y=2 z=4 rule=3D4,5/5\nbo$bo/obo$o/obo$o/bo$bo!\n",
+     "3D4,5/5",
+     4,
+     {-1, -1, 0}},
+    // Andrew Trevorrow's 3D Life help (2018): Tom Rokicki's light-speed spaceship in 3D4,7/5,8.
+    {"rokicki c/1 ship",
+     CPatternFormat::Rle3,
+     "3D version=1 size=40 pos=19,18,18\nx=2 y=4 z=4 rule=3D4,7/5,8\n$bo$bo/bo$bo$bo$oo/oo$bo$"
+     "bo$bo/$bo$bo!\n",
+     "3D4,7/5,8",
+     10,
+     {10, 0, 0}},
+};
+
+class PublishedPatterns : public testing::TestWithParam<CPublished>
+{
+};
+
+TEST_P(PublishedPatterns, RunWithTheirPublishedPeriodAndDisplacement)
+{
+    const CPublished& p = GetParam();
+    const CPattern pattern = Read(p.text, p.format);
+    EXPECT_EQ(FormatRule(pattern.rules), p.rule);
+    CSlide slide(10, 10, 10);
+    ApplyPattern(pattern, slide);
+    const CCells start = Cells(slide);
+    ASSERT_EQ(start.size(), pattern.cells.size());
+    for (int g = 1; g < p.period; ++g)
+    {
+        slide.Step();
+        EXPECT_NE(Shape(Cells(slide)), Shape(start)) << "repeats early, at generation " << g;
+    }
+    slide.Step();
+    EXPECT_EQ(Cells(slide), Shifted(start, p.displacement));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PublishedPatterns, testing::ValuesIn(PUBLISHED),
+                         [](const auto& info)
+                         {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(PatternRead, Rle3PlacesThePatternInItsBox)
+{
+    // size= alone is a cube, the pattern centred; pos= places it; box= is our own box.
+    CPattern p = Read("3D version=1 size=20 gen=7 colour=red\n#C comment\n\nx=2 y=1 z=1 "
+                      "rule=3D5..7/6\n2o!\n",
+                      CPatternFormat::Rle3);
+    EXPECT_EQ((std::array{p.x, p.y, p.z}), (std::array{20, 20, 20}));
+    ASSERT_EQ(p.cells.size(), 2u);
+    EXPECT_EQ(Decode(p.cells[0]), (CCell{9, 9, 9}));
+    EXPECT_EQ(Decode(p.cells[1]), (CCell{10, 9, 9}));
+
+    p = Read("3D version=1 size=300 pos=0,5,299 box=12,300,300\r\nx=1 y=1 z=1 rule=3D4/4E\r\no!",
+             CPatternFormat::Rle3);
+    EXPECT_EQ((std::array{p.x, p.y, p.z}), (std::array{12, 300, 300}));
+    ASSERT_EQ(p.cells.size(), 1u);
+    EXPECT_EQ(Decode(p.cells[0]), (CCell{0, 5, 299}));
+
+    // Counts before '$' and '/' skip rows and planes.
+    p = Read("3D version=1 size=10 pos=0,0,0\nx=3 y=3 z=3 rule=3D/\no2$2bo2/o!\n",
+             CPatternFormat::Rle3);
+    ASSERT_EQ(p.cells.size(), 3u);
+    EXPECT_EQ(Decode(p.cells[0]), (CCell{0, 0, 0}));
+    EXPECT_EQ(Decode(p.cells[1]), (CCell{2, 2, 0}));
+    EXPECT_EQ(Decode(p.cells[2]), (CCell{0, 0, 2}));
+
+    // A box smaller than the slide can be grows to the slide's least size.
+    p = Read("3D version=1 size=4\nx=4 y=4 z=4 rule=3D/\n4o!\n", CPatternFormat::Rle3);
+    EXPECT_EQ((std::array{p.x, p.y, p.z}), (std::array{10, 10, 4}));
+}
+
+TEST(PatternRead, RleIsCentredOnTheTwoDimensionalBox)
+{
+    CPattern p = Read("x = 3, y = 1\n3o!", CPatternFormat::Rle); // no rule: Conway's
+    EXPECT_EQ(FormatRule(p.rules), "B3/S23");
+    EXPECT_EQ((std::array{p.x, p.y, p.z}), (std::array{100, 100, 1}));
+    EXPECT_EQ(Decode(p.cells[0]), (CCell{48, 49, 0}));
+
+    // Larger than the preset: a quarter of the pattern spare on each side, up to 1000.
+    p = Read("x = 200, y = 900, rule = b36/s23\n200o!", CPatternFormat::Rle);
+    EXPECT_EQ((std::array{p.x, p.y, p.z}), (std::array{300, 1000, 1}));
+    EXPECT_EQ(FormatRule(p.rules), "B36/S23");
+    EXPECT_EQ(Decode(p.cells.front()), (CCell{50, 50, 0}));
+}
+
+// Saving and opening again gives the same slide: box, rule set and cells.
+TEST(PatternRoundTrip, RandomSlidesComeBackExactly)
+{
+    std::mt19937 random(7);
+    const char* rules[] = {"B3/S23",     "B36/S23", "3D4,5/5",
+                           "3D3,4/4/FE", "3D3/3H",  "3D1,5..9,27/0,26/0x4c2a11f"};
+    for (int i = 0; i < 60; ++i)
+    {
+        const bool flat = i % 2 == 0;
+        const int x = 10 + static_cast<int>(random() % 60),
+                  y = 10 + static_cast<int>(random() % 60),
+                  z = flat ? 1 : 1 + static_cast<int>(random() % 40);
+        CSlide slide(x, y, z);
+        CRules r;
+        CRuleError error;
+        ASSERT_TRUE(ParseRule(rules[flat ? i / 2 % 2 : 2 + i / 2 % 4], r, error));
+        SetRules(slide, r);
+        slide.EraseAll();
+        const int cells = i % 10 == 0 ? 0 : static_cast<int>(random() % 400);
+        for (int k = 0; k < cells; ++k)
+            slide.AddCell(random() % x, random() % y, random() % z, true);
+        if (i % 7 == 1) // on the far faces too
+            slide.AddCell(x - 1, y - 1, z - 1, true);
+
+        for (const CPatternFormat format : {CPatternFormat::Rle3, CPatternFormat::Rle})
+        {
+            const CPattern saved = PatternFromSlide(slide);
+            std::string why;
+            if (!CanWritePattern(saved, format, why))
+            {
+                EXPECT_FALSE(flat && format == CPatternFormat::Rle);
+                continue;
+            }
+            const std::string text = WritePattern(saved, format);
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(line.size(), 70u) << line;
+            CSlide opened(50, 50, 50);
+            opened.m_limit1 = 12;
+            ApplyPattern(Read(text, format), opened);
+            EXPECT_EQ(Box(opened), Box(slide)) << text;
+            EXPECT_EQ(GetRules(opened), GetRules(slide)) << text;
+            EXPECT_EQ(Cells(opened), Cells(slide)) << text;
+            EXPECT_EQ(opened.m_limit1, 12);
+        }
+    }
+}
+
+TEST(PatternWrite, EmptyPatternAndLargestBox)
+{
+    CSlide slide(1000, 1000, 1000);
+    slide.EraseAll();
+    const std::string empty = WritePattern(PatternFromSlide(slide), CPatternFormat::Rle3);
+    EXPECT_NE(empty.find("x=0 y=0 z=0 rule="), std::string::npos) << empty;
+    EXPECT_EQ(empty.substr(empty.size() - 2), "!\n");
+
+    slide.AddCell(999, 0, 999, true);
+    slide.AddCell(0, 999, 0, true);
+    const CPattern back =
+        Read(WritePattern(PatternFromSlide(slide), CPatternFormat::Rle3), CPatternFormat::Rle3);
+    EXPECT_EQ(back, PatternFromSlide(slide));
+}
+
+TEST(PatternWrite, RleNeedsAFlatLifeLikeSlide)
+{
+    CSlide slide(20, 20, 20);
+    slide.Preset2D(20);
+    std::string why;
+    EXPECT_TRUE(CanWritePattern(PatternFromSlide(slide), CPatternFormat::Rle, why));
+    slide.Preset3D(20);
+    EXPECT_FALSE(CanWritePattern(PatternFromSlide(slide), CPatternFormat::Rle, why));
+    EXPECT_FALSE(why.empty());
+    slide.SetDimensions(20, 20, 1); // flat, but the rule set is not Life-like
+    why.clear();
+    EXPECT_FALSE(CanWritePattern(PatternFromSlide(slide), CPatternFormat::Rle, why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(CanWritePattern(PatternFromSlide(slide), CPatternFormat::Rle3, why));
+}
+
+TEST(PatternApply, SlideHoldsExactlyThePatternAndKeepsItsLimits)
+{
+    CSlide slide(40, 40, 40);
+    slide.FillBlock();
+    slide.m_limit1 = 3;
+    slide.m_limit2 = 99;
+    const CPattern p = Read("3D version=1 size=12 pos=0,0,0\nx=1 y=1 z=2 rule=3D4/4\no/o!\n",
+                            CPatternFormat::Rle3);
+    ApplyPattern(p, slide);
+    EXPECT_EQ(Box(slide), (std::array{12, 12, 12}));
+    EXPECT_EQ(Cells(slide), (CCells{{0, 0, 0}, {0, 0, 1}})); // no edge markers
+    EXPECT_EQ(slide.m_limit1, 3);
+    EXPECT_EQ(slide.m_limit2, 99);
+    EXPECT_EQ(FormatRule(GetRules(slide)), "3D4/4");
+}
+
+struct CRefused
+{
+    const char* name;
+    CPatternFormat format;
+    const char* text;
+    int line, column;
+};
+
+const CRefused REFUSED[] = {
+    {"empty rle3", CPatternFormat::Rle3, "", 0, 1},
+    {"no 3D line", CPatternFormat::Rle3, "x=1 y=1 z=1 rule=3D/\no!", 1, 1},
+    {"version 2", CPatternFormat::Rle3, "3D version=2 size=10\nx=1 y=1 z=1 rule=3D/\no!", 1, 12},
+    {"size 1001", CPatternFormat::Rle3, "3D size=1001\nx=1 y=1 z=1 rule=3D/\no!", 1, 9},
+    {"size overflows", CPatternFormat::Rle3,
+     "3D size=99999999999999999999\nx=1 y=1 z=1 rule=3D/\no!", 1, 9},
+    {"pos with two values", CPatternFormat::Rle3, "3D size=10 pos=1,2\nx=1 y=1 z=1 rule=3D/\no!", 1,
+     19},
+    {"no header", CPatternFormat::Rle3, "3D size=10\n# nothing more\n", 2, 1},
+    {"header without z", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 rule=3D/\no!", 2, 17},
+    {"header without rule", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 z=1\no!", 2, 12},
+    {"bad rule", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 z=1 rule=3D4/4Q\no!", 2, 23},
+    {"pattern above 1000", CPatternFormat::Rle3, "3D size=1000\nx=1001 y=1 z=1 rule=3D/\no!", 2, 3},
+    {"pattern larger than its box", CPatternFormat::Rle3, "3D size=10\nx=11 y=1 z=1 rule=3D/\no!",
+     2, 1},
+    {"pattern outside its box", CPatternFormat::Rle3,
+     "3D size=10 pos=8,0,0\nx=3 y=1 z=1 rule=3D/\no!", 2, 1},
+    {"live cell past the row", CPatternFormat::Rle3, "3D size=10\nx=2 y=1 z=1 rule=3D/\nb2o!", 3,
+     3},
+    {"live cell past the planes", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 z=2 rule=3D/\no/o/o!",
+     3, 5},
+    {"run count overflows", CPatternFormat::Rle3,
+     "3D size=10\nx=1 y=1 z=1 rule=3D/\n\n  99999999999999b!", 4, 3},
+    {"count of zero", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 z=1 rule=3D/\n0o!", 3, 1},
+    {"no end mark", CPatternFormat::Rle3, "3D size=10\nx=3 y=1 z=1 rule=3D/\n3o\n", 3, 1},
+    {"stray letter", CPatternFormat::Rle3, "3D size=10\nx=3 y=1 z=1 rule=3D/\nobx!", 3, 3},
+    {"binary garbage", CPatternFormat::Rle3, "3D size=10\nx=3 y=1 z=1 rule=3D/\no\x01\xff\0o!", 3,
+     2},
+    {"empty rle", CPatternFormat::Rle, "#N nothing\n", 1, 1},
+    {"rle header missing", CPatternFormat::Rle, "bob$2bo$3o!", 1, 1},
+    {"rle header without y", CPatternFormat::Rle, "x = 3, rule = B3/S23\n3o!", 1, 21},
+    {"rle wider than 1000", CPatternFormat::Rle, "x = 1001, y = 1\n3o!", 1, 5},
+    {"rle multi-state body", CPatternFormat::Rle, "x = 3, y = 1, rule = B3/S23\n.AB!", 2, 1},
+    {"rle multi-state letter", CPatternFormat::Rle, "x = 3, y = 1, rule = B3/S23\n2oA!", 2, 3},
+    {"rle rule not life-like", CPatternFormat::Rle, "x = 3, y = 1, rule = 3D5..7/6\n3o!", 1, 21},
+    {"rle generations rule", CPatternFormat::Rle, "x = 3, y = 1, rule = 23/3/3\n3o!", 1, 26},
+    {"rle plane mark", CPatternFormat::Rle, "x = 3, y = 1\no/o!", 2, 2},
+    {"rle outside its size", CPatternFormat::Rle, "x = 2, y = 2\n2o$2o$o!", 2, 7},
+    {"text file", CPatternFormat::Rle, "Dear diary,\nnothing happened today.\n", 1, 1},
+};
+
+class RefusedFiles : public testing::TestWithParam<CRefused>
+{
+};
+
+TEST_P(RefusedFiles, NameLineAndColumnAndLeaveThePatternAlone)
+{
+    const CRefused& c = GetParam();
+    CPattern pattern;
+    pattern.x = 77;
+    pattern.cells = {5, 6};
+    const CPattern before = pattern;
+    CPatternError error;
+    const std::string text(c.text, std::char_traits<char>::length(c.text) +
+                                       (std::string_view(c.name) == "binary garbage" ? 3 : 0));
+    EXPECT_FALSE(ReadPattern(text, c.format, pattern, error));
+    EXPECT_EQ(error.line, c.line) << error.message;
+    EXPECT_EQ(error.column, c.column) << error.message;
+    EXPECT_FALSE(error.message.empty());
+    EXPECT_EQ(pattern, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFiles, testing::ValuesIn(REFUSED),
+                         [](const auto& info)
+                         {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+class PatternFiles : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("ostrel-patterns-" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        const std::filesystem::path path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(PatternFiles, FormatFromTheExtension)
+{
+    CPatternFormat format;
+    ASSERT_TRUE(PatternFormatFromPath("/a/b/Glider.RLE", format));
+    EXPECT_EQ(format, CPatternFormat::Rle);
+    ASSERT_TRUE(PatternFormatFromPath("x.rle3", format));
+    EXPECT_EQ(format, CPatternFormat::Rle3);
+    EXPECT_FALSE(PatternFormatFromPath("notes.txt", format));
+    EXPECT_FALSE(PatternFormatFromPath("rle3", format));
+    EXPECT_FALSE(PatternFormatFromPath("dir.rle/file", format));
+}
+
+TEST_F(PatternFiles, ReadsByExtensionOrByContent)
+{
+    CPattern pattern;
+    CPatternError error;
+    ASSERT_TRUE(ReadPatternFile(Write("g.rle", "x = 3, y = 1\n3o!\n"), pattern, error));
+    EXPECT_EQ(pattern.z, 1);
+    ASSERT_TRUE(ReadPatternFile(Write("g.life", "#C\n3D size=10\nx=1 y=1 z=1 rule=3D/\no!\n"),
+                                pattern, error))
+        << error.message;
+    EXPECT_EQ(pattern.z, 10);
+    EXPECT_FALSE(ReadPatternFile(Write("notes.txt", "shopping: milk\n"), pattern, error));
+    EXPECT_EQ(error.line, 1);
+}
+
+TEST_F(PatternFiles, RefusesWhatIsNoReadableFile)
+{
+    const std::string huge = (m_dir / "huge.rle3").string();
+    std::ofstream(huge).put('3');
+    std::filesystem::resize_file(huge, 2ull << 30); // sparse: nothing is written to disk
+    const std::string paths[] = {m_dir.string(), (m_dir / "missing.rle3").string(), huge};
+    for (const std::string& path : paths)
+    {
+        CPattern pattern;
+        pattern.x = 5;
+        CPatternError error;
+        EXPECT_FALSE(ReadPatternFile(path, pattern, error)) << path;
+        EXPECT_FALSE(error.message.empty());
+        EXPECT_EQ(pattern.x, 5);
+    }
+}
+} // namespace
