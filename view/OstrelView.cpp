@@ -1,27 +1,45 @@
 #include "OstrelView.h"
 
 #include "CommandIds.h"
+#include "FrameWnd.h"
 #include "MessageBox.h"
 #include "OstrelDoc.h"
+#include "PopulationPlot.h"
 #include "StandardIds.h"
 #include "TickCount.h"
 #include "WinApp.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <system_error>
 
 namespace
 {
-constexpr int MIN_BACK_BUFFER_WIDTH = 640;
-constexpr int MIN_BACK_BUFFER_HEIGHT = 480;
 constexpr int OVERLAY_LEFT = 10;
 constexpr int OVERLAY_TOPS[] = {10, 25, 40};
 constexpr QRgb OVERLAY_COLOUR = 0xff00ff00;
 constexpr double METRES_PER_INCH = 0.0254;
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("COstrelView", text);
+}
+
+// Every pixel of the largest back buffer is inside the renderer's screen.
+static_assert(COstrelView::MAX_BACK_BUFFER_SIDE <= CRenderer::kMaxScreen);
+
+CGenerationCounts CountsOf(const CSlide& slide)
+{
+    return {slide.GetCellCount(), slide.m_births, slide.m_stable, slide.m_deaths};
+}
 } // namespace
 
 COstrelView::COstrelView()
@@ -40,11 +58,14 @@ COstrelView::COstrelView()
         Command(ID_VIEW_AUTO_SPAWN, [this] { OnViewAutoSpawn(); }),
         CommandUpdate(ID_VIEW_AUTO_SPAWN, [this](CCmdUI& ui) { OnUpdateViewAutoSpawn(ui); }),
         Command(ID_APP_ABOUT, [this] { OnAppAbout(); }),
+        Command(ID_FILE_SAVE_PICTURE, [this] { OnFileSavePicture(); }),
     });
 }
 
 COstrelView::~COstrelView()
 {
+    if (m_plot && m_plot->GetHistory() == &m_history)
+        m_plot->SetHistory(nullptr);
     ReleaseBackBuffer();
 }
 
@@ -53,10 +74,12 @@ COstrelDoc* COstrelView::GetDocument() const
     return dynamic_cast<COstrelDoc*>(CView::GetDocument());
 }
 
-QSize COstrelView::BackBufferSize(QSize desktop)
+QSize COstrelView::BackBufferSize(QSize client, qreal pixelRatio)
 {
-    return {std::max(desktop.width(), MIN_BACK_BUFFER_WIDTH),
-            std::max(desktop.height(), MIN_BACK_BUFFER_HEIGHT)};
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    const auto side = [ratio](int logical)
+    { return std::clamp(int(std::ceil(std::max(logical, 0) * ratio)), 1, MAX_BACK_BUFFER_SIDE); };
+    return {side(client.width()), side(client.height())};
 }
 
 void COstrelView::OnInitialUpdate()
@@ -65,38 +88,86 @@ void COstrelView::OnInitialUpdate()
     if (m_backBuffer)
         ReleaseBackBuffer();
     CView::OnInitialUpdate();
+    if (CFrameWnd* frame = GetParentFrame())
+    {
+        m_plot = frame->findChild<CPopulationPlot*>();
+        if (m_plot)
+            m_plot->SetHistory(&m_history);
+    }
     CreateBackBuffer();
     const std::uint32_t now = GetTickCount();
     m_simulateTime = now;
     m_renderTime = now;
     m_drawTime = now;
+    RestartHistory();
     RenderSlide();
+    // The new document shows at once, not at the first tick.
+    RedrawWindow();
     OnSimStart();
 }
 
 void COstrelView::CreateBackBuffer()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = BackBufferSize(screen ? screen->geometry().size() : QSize());
+    const qreal ratio = devicePixelRatioF();
     try
     {
-        m_backBuffer = std::make_unique<CRasterSurface>(size.width(), size.height());
+        AllocateBackBuffer(BackBufferSize({m_clientWidth, m_clientHeight}, ratio), ratio);
     }
     catch (const std::bad_alloc&)
     {
         AfxMessageBox(QStringLiteral("Fail on create backbuffer bitmap"));
         AfxThrowResourceException();
     }
-    // The overlay text is written into the same pixels through the image.
-    std::uint32_t* pixels = m_backBuffer->Pixels();
-    m_backImage = std::make_unique<QImage>(reinterpret_cast<uchar*>(pixels), size.width(),
-                                           size.height(), 4 * size.width(), QImage::Format_RGB32);
-    if (m_backImage->isNull())
+    if (!m_backImage)
     {
-        m_backImage.reset();
         AfxMessageBox(QStringLiteral("Fail on create back buffer dc"));
         AfxThrowResourceException();
     }
+}
+
+void COstrelView::FitBackBuffer()
+{
+    if (!m_backImage)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = BackBufferSize({m_clientWidth, m_clientHeight}, ratio);
+    if (size == m_backImage->size() && ratio == m_backImage->devicePixelRatio())
+        return;
+    // A failed resize keeps the old buffer: the picture shows what fits until the next one.
+    auto oldBuffer = std::move(m_backBuffer);
+    auto oldImage = std::move(m_backImage);
+    auto oldFont = std::move(m_overlayFont);
+    try
+    {
+        AllocateBackBuffer(size, ratio);
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    if (!m_backImage)
+    {
+        m_backBuffer = std::move(oldBuffer);
+        m_backImage = std::move(oldImage);
+        m_overlayFont = std::move(oldFont);
+    }
+}
+
+// Leaves m_backImage null when the pixels cannot be wrapped; throws std::bad_alloc when
+// they cannot be had.
+void COstrelView::AllocateBackBuffer(QSize size, qreal pixelRatio)
+{
+    m_backImage.reset();
+    m_backBuffer = std::make_unique<CRasterSurface>(size.width(), size.height());
+    // The overlay text is written into the same pixels through the image.
+    std::uint32_t* pixels = m_backBuffer->Pixels();
+    auto image = std::make_unique<QImage>(reinterpret_cast<uchar*>(pixels), size.width(),
+                                          size.height(), 4 * size.width(), QImage::Format_RGB32);
+    if (image->isNull())
+        return;
+    m_backImage = std::move(image);
+    // Drawn at the window's pixel ratio, the overlay keeps its logical place and size and
+    // the picture maps one to one onto the device's pixels.
+    m_backImage->setDevicePixelRatio(pixelRatio);
     // Point sizes are measured against the window's resolution.
     const int dpmX = qRound(logicalDpiX() / METRES_PER_INCH);
     const int dpmY = qRound(logicalDpiY() / METRES_PER_INCH);
@@ -117,11 +188,13 @@ void COstrelView::ReleaseBackBuffer()
     m_backBuffer.reset();
 }
 
-void COstrelView::OnUpdate(CView*, long, void*)
+void COstrelView::OnUpdate(CView*, long hint, void*)
 {
     const COstrelDoc* doc = GetDocument();
     if (doc)
         m_renderer.BuildGradient(doc->Color1, doc->Color2);
+    if (hint == HINT_SLIDE_RESEEDED)
+        RestartHistory();
     if (m_backImage)
     {
         RenderSlide();
@@ -134,15 +207,28 @@ void COstrelView::RenderSlide()
     COstrelDoc* doc = GetDocument();
     if (!doc || !m_backBuffer)
         return;
+    FitBackBuffer();
+    // The picture is made in device pixels: the projection and the cells scale with the
+    // ratio, and the client area in device pixels is what it is centred on.
+    const qreal ratio = m_backImage->devicePixelRatio();
+    const QSize client = BackBufferSize({m_clientWidth, m_clientHeight}, ratio);
     CRenderParams params{};
     params.angleX = m_angleX;
     params.angleY = m_angleY;
-    params.zoom = m_zoom;
-    // A window larger than the desktop shows the back buffer's size of picture.
-    params.width = std::clamp(m_clientWidth, 0, m_backBuffer->Width());
-    params.height = std::clamp(m_clientHeight, 0, m_backBuffer->Height());
+    params.zoom = m_zoom * ratio;
+    params.width = std::min(client.width(), m_backBuffer->Width());
+    params.height = std::min(client.height(), m_backBuffer->Height());
     params.cellType = doc->CellType;
+    params.pixelRatio = ratio;
     m_renderTime = m_renderer.RenderSlide(doc->m_slide, params, *m_backBuffer);
+}
+
+void COstrelView::RestartHistory()
+{
+    if (const COstrelDoc* doc = GetDocument())
+        m_history.Restart(CountsOf(doc->m_slide));
+    if (m_plot)
+        m_plot->update();
 }
 
 QString COstrelView::OverlayLine(int line) const
@@ -180,10 +266,10 @@ void COstrelView::WriteOverlay()
     painter.setPen(QColor::fromRgb(OVERLAY_COLOUR));
     painter.setBackgroundMode(Qt::TransparentMode);
     const int lineHeight = painter.fontMetrics().height();
+    const int width = int(m_backImage->deviceIndependentSize().width());
     for (int line = 0; line < 3; ++line)
     {
-        const QRect box(OVERLAY_LEFT, OVERLAY_TOPS[line], m_backImage->width() - OVERLAY_LEFT,
-                        lineHeight);
+        const QRect box(OVERLAY_LEFT, OVERLAY_TOPS[line], width - OVERLAY_LEFT, lineHeight);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, OverlayLine(line));
     }
 }
@@ -197,9 +283,11 @@ void COstrelView::OnDraw(QPainter& dc)
         return;
     }
     WriteOverlay();
-    const int cx = std::min(m_clientWidth, m_backImage->width());
-    const int cy = std::min(m_clientHeight, m_backImage->height());
-    dc.drawImage(QPoint(0, 0), *m_backImage, QRect(0, 0, cx, cy));
+    const qreal ratio = m_backImage->devicePixelRatio();
+    const QSizeF picture = m_backImage->deviceIndependentSize();
+    const int cx = std::min(m_clientWidth, int(picture.width()));
+    const int cy = std::min(m_clientHeight, int(picture.height()));
+    dc.drawImage(QRectF(0, 0, cx, cy), *m_backImage, QRectF(0, 0, cx * ratio, cy * ratio));
     // Beyond the back buffer there is nothing to show.
     if (width() > cx)
         dc.fillRect(cx, 0, width() - cx, height(), Qt::black);
@@ -222,25 +310,51 @@ void COstrelView::SimulationTick()
         if (m_angleY > 359)
             m_angleY = 0;
     }
-    if (m_autoSpawn)
-    {
-        const std::uint32_t population = doc->m_slide.GetCellCount();
-        if (population == m_lastPopulation)
-            ++m_stagnationCount;
-        else
-            m_stagnationCount = 0;
-        if (m_stagnationCount > STAGNATION_LIMIT)
-        {
-            doc->m_slide.RandomCluster(false);
-            m_stagnationCount = 0;
-        }
-        m_lastPopulation = population;
-    }
     const std::uint32_t start = GetTickCount();
-    doc->m_slide.Step();
+    try
+    {
+        if (m_autoSpawn)
+        {
+            const std::uint32_t population = doc->m_slide.GetCellCount();
+            if (population == m_lastPopulation)
+                ++m_stagnationCount;
+            else
+                m_stagnationCount = 0;
+            if (m_stagnationCount > STAGNATION_LIMIT)
+            {
+                doc->m_slide.RandomCluster(false);
+                m_stagnationCount = 0;
+            }
+            m_lastPopulation = population;
+        }
+        doc->m_slide.Step();
+    }
+    catch (const std::bad_alloc&)
+    {
+        OnSimulationFailed();
+        return;
+    }
+    catch (const std::system_error&)
+    {
+        // A worker thread of the step could not be started: as short of memory.
+        OnSimulationFailed();
+        return;
+    }
     m_simulateTime = GetTickCount() - start;
+    m_history.Add(CountsOf(doc->m_slide));
     RenderSlide();
     RedrawWindow();
+    if (m_plot)
+        m_plot->update();
+}
+
+void COstrelView::OnSimulationFailed()
+{
+    // The step leaves the slide whole when it fails: show it as it is.
+    OnSimStop();
+    RenderSlide();
+    RedrawWindow();
+    AfxMessageBox(Tr("Not enough memory to continue the simulation."));
 }
 
 void COstrelView::OnTimer(int)
@@ -322,6 +436,40 @@ void COstrelView::OnAppAbout()
     // The application's own About handler shows the box.
     if (CWinApp* app = AfxGetApp())
         app->OnCmdMsg(ID_APP_ABOUT, CCmdCode::Execute, nullptr);
+}
+
+QImage COstrelView::GetPicture()
+{
+    if (!m_backImage)
+        return {};
+    WriteOverlay();
+    return m_backImage->copy();
+}
+
+void COstrelView::OnFileSavePicture()
+{
+    // The picture of the moment of the command, whatever the run does while the user types.
+    const QImage picture = GetPicture();
+    if (picture.isNull())
+        return;
+    const QString path =
+        QFileDialog::getSaveFileName(this, Tr("Save Picture"), Tr("slide.png"),
+                                     Tr("PNG image (*.png);;JPEG image (*.jpg *.jpeg)"));
+    if (!path.isEmpty())
+        WritePicture(picture, path);
+}
+
+bool COstrelView::WritePicture(const QImage& picture, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool jpeg = suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
+    QImageWriter writer(suffix.isEmpty() ? path + QStringLiteral(".png") : path,
+                        jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
+    if (writer.write(picture))
+        return true;
+    AfxMessageBox(Tr("Cannot save the picture to %1: %2")
+                      .arg(QDir::toNativeSeparators(writer.fileName()), writer.errorString()));
+    return false;
 }
 
 void COstrelView::OnSize(int cx, int cy)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PopulationHistory.h"
 #include "RasterSurface.h"
 #include "Renderer.h"
 #include "SlideView.h"
@@ -7,6 +8,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -14,10 +16,12 @@
 
 class CCmdUI;
 class COstrelDoc;
+class CPopulationPlot;
 
 // The view of the slide: owns the back buffer the renderer paints into, drives the
 // simulation with its timer, turns and zooms the picture with the mouse, and writes the
-// overlay of angles, counters and timings.
+// overlay of angles, counters and timings. Keeps the counters of the run's last generations
+// for the population plot of its frame, if the frame has one.
 class COstrelView : public CView, public CSlideView
 {
 public:
@@ -41,6 +45,11 @@ public:
     void OnUpdateViewAutoSpawn(CCmdUI& ui);
     // Stops the simulation, then shows the About box; the simulation stays stopped.
     void OnAppAbout();
+    // Takes the picture as it stands, then asks for a file name and writes it there.
+    void OnFileSavePicture();
+    // JPEG for a .jpg or .jpeg name, PNG otherwise (a name without extension gains .png).
+    // False, after telling the user, when the file cannot be written.
+    static bool WritePicture(const QImage& picture, const QString& path);
 
     void SimulationTick();
     void RenderSlide();
@@ -48,10 +57,15 @@ public:
 
     // The three overlay lines, as the next paint writes them.
     QString OverlayLine(int line) const;
-    // The back buffer is the desktop's size, at least 640 x 480.
-    static QSize BackBufferSize(QSize desktop);
-    // The back buffer's pixels, or null while there is none.
+    // The back buffer covers the client area in device pixels, at least one pixel and at
+    // most MAX_BACK_BUFFER_SIDE a side.
+    static QSize BackBufferSize(QSize client, qreal pixelRatio);
+    // The back buffer's pixels, or null while there is none. Its device pixel ratio is the
+    // window's, so its logical size is the client area's.
     const QImage* GetBackBuffer() const { return m_backImage.get(); }
+    // The picture as the window shows it: the back buffer with the overlay written.
+    QImage GetPicture();
+    const CPopulationHistory& GetHistory() const { return m_history; }
 
     int GetAngleX() const { return m_angleX; }
     int GetAngleY() const { return m_angleY; }
@@ -65,6 +79,7 @@ public:
     static constexpr double MIN_ZOOM = 1.0;
     static constexpr double MAX_ZOOM = 40.0;
     static constexpr int STAGNATION_LIMIT = 10;
+    static constexpr int MAX_BACK_BUFFER_SIDE = 8192;
 
 protected:
     void OnDraw(QPainter& dc) override;
@@ -78,7 +93,14 @@ protected:
 
 private:
     void CreateBackBuffer();
+    // Makes the back buffer follow the client area and the pixel ratio; keeps the old one
+    // when a new one cannot be had.
+    void FitBackBuffer();
+    void AllocateBackBuffer(QSize size, qreal pixelRatio);
     void WriteOverlay();
+    void RestartHistory();
+    // A step that ran out of memory: stop, show what there is, tell the user.
+    void OnSimulationFailed();
     static int WrapAngle(int angle);
 
     CRenderer m_renderer;
@@ -101,4 +123,6 @@ private:
     std::uint32_t m_simulateTime = 0;
     std::uint32_t m_renderTime = 0;
     std::uint32_t m_drawTime = 0;
+    CPopulationHistory m_history;
+    QPointer<CPopulationPlot> m_plot;
 };

@@ -4,9 +4,12 @@
 #include "CommandIds.h"
 #include "OstrelDoc.h"
 #include "StandardIds.h"
+#include "WhenModal.h"
 #include "WinApp.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QtTest>
@@ -291,35 +294,195 @@ private slots:
         QVERIFY(!m_view->IsTimerRunning(COstrelView::SIM_TIMER));
     }
 
-    void backBufferIsDesktopSizeAtLeast640By480_data()
+    void backBufferCoversClientInDevicePixels_data()
     {
-        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<qreal>("ratio");
         QTest::addColumn<QSize>("buffer");
-        QTest::newRow("800 x 600") << QSize(800, 600) << QSize(800, 600);
-        QTest::newRow("600 x 400") << QSize(600, 400) << QSize(640, 480);
-        QTest::newRow("700 x 400") << QSize(700, 400) << QSize(700, 480);
-        QTest::newRow("none") << QSize() << QSize(640, 480);
+        QTest::newRow("ratio 1") << QSize(400, 300) << 1.0 << QSize(400, 300);
+        QTest::newRow("ratio 2") << QSize(400, 300) << 2.0 << QSize(800, 600);
+        QTest::newRow("ratio 1.5 rounds up") << QSize(401, 301) << 1.5 << QSize(602, 452);
+        QTest::newRow("empty") << QSize(0, 0) << 1.0 << QSize(1, 1);
+        QTest::newRow("invalid") << QSize() << 2.0 << QSize(1, 1);
+        QTest::newRow("no ratio") << QSize(10, 20) << 0.0 << QSize(10, 20);
+        QTest::newRow("beyond the largest") << QSize(COstrelView::MAX_BACK_BUFFER_SIDE, 10) << 2.0
+                                            << QSize(COstrelView::MAX_BACK_BUFFER_SIDE, 20);
     }
-    void backBufferIsDesktopSizeAtLeast640By480()
+    void backBufferCoversClientInDevicePixels()
     {
-        QFETCH(QSize, desktop);
+        QFETCH(QSize, client);
+        QFETCH(qreal, ratio);
         QFETCH(QSize, buffer);
-        QCOMPARE(COstrelView::BackBufferSize(desktop), buffer);
+        QCOMPARE(COstrelView::BackBufferSize(client, ratio), buffer);
     }
 
-    void backBufferSurvivesResizeAndIsRenewedByInitialUpdate()
+    // A window larger than the screen: the buffer follows it and the picture is centred on
+    // the window, not on the screen's size.
+    void pictureFollowsAndIsCentredOnTheClientArea()
     {
+        m_view->OnSimStop();
+        m_doc->m_slide.EraseAll();
+        m_doc->m_slide.FillBlock();
+        m_view->SetAngles(0, 0);
+        const QSize client = QGuiApplication::primaryScreen()->geometry().size() + QSize(300, 200);
+        m_view->resize(client);
+        const qreal ratio = m_view->devicePixelRatioF();
         const QImage* buffer = m_view->GetBackBuffer();
         QVERIFY(buffer);
-        QCOMPARE(buffer->size(),
-                 COstrelView::BackBufferSize(QGuiApplication::primaryScreen()->geometry().size()));
-        const uchar* pixels = buffer->constBits();
-        m_view->resize(500, 200);
-        QCOMPARE(m_view->GetBackBuffer()->constBits(), pixels);
+        QCOMPARE(buffer->size(), client * ratio);
+        QCOMPARE(buffer->devicePixelRatio(), ratio);
+        QCOMPARE(buffer->deviceIndependentSize(), QSizeF(client));
+        const QImage picture = m_view->GetPicture();
+        double sumX = 0, sumY = 0;
+        int cells = 0;
+        // Below the overlay, every coloured pixel is a cell.
+        for (int y = int(60 * ratio); y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if ((picture.pixel(x, y) & 0xffffff) != 0)
+                {
+                    sumX += x;
+                    sumY += y;
+                    ++cells;
+                }
+        QVERIFY(cells > 100);
+        QVERIFY2(qAbs(sumX / cells / ratio - client.width() / 2.0) < 15,
+                 qPrintable(QString::number(sumX / cells / ratio)));
+        QVERIFY2(qAbs(sumY / cells / ratio - client.height() / 2.0) < 15,
+                 qPrintable(QString::number(sumY / cells / ratio)));
+        // Shrunk again, the buffer follows down too.
+        m_view->resize(300, 200);
+        QCOMPARE(m_view->GetBackBuffer()->size(), QSize(300, 200) * ratio);
+    }
+
+    // A maximised window: the picture spans the whole width, beyond 1000 pixels.
+    void wideWindowIsPaintedWhole()
+    {
         m_view->OnSimStop();
+        CSlide& slide = m_doc->m_slide;
+        slide.Preset2D(100);
+        slide.EraseAll();
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 100; ++y)
+                slide.AddCell(x, y, 0, true);
+        m_view->SetAngles(0, 0);
+        m_view->SetZoom(14.0);
+        m_view->resize(1920, 1080);
+        m_doc->UpdateAllViews(nullptr, 0, nullptr);
+        const QImage picture = m_view->GetPicture();
+        const qreal ratio = picture.devicePixelRatio();
+        int left = picture.width(), right = -1;
+        for (int y = int(60 * ratio); y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if ((picture.pixel(x, y) & 0xffffff) != 0)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        // 100 cells 14 pixels apart, centred on 960.
+        QVERIFY2(right / ratio > 1600 && left / ratio < 320,
+                 qPrintable(QString("%1..%2").arg(left).arg(right)));
+        QVERIFY(qAbs((left + right) / 2.0 / ratio - 960) < 15);
+    }
+
+    // What the window shows is the back buffer, one device pixel to one pixel.
+    void windowShowsThePictureAtDevicePixels()
+    {
+        m_view->OnSimStop();
+        m_doc->m_slide.FillBlock();
+        m_doc->UpdateAllViews(nullptr, 0, nullptr);
+        const QImage picture = m_view->GetPicture();
+        const QImage shot = m_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), picture.size());
+        QCOMPARE(shot.devicePixelRatio(), picture.devicePixelRatio());
+        // The times in the overlay may differ between two paints: compare below it.
+        const int top = int(60 * picture.devicePixelRatio());
+        int differing = 0;
+        for (int y = top; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                differing += shot.pixel(x, y) != picture.pixel(x, y) ? 1 : 0;
+        QCOMPARE(differing, 0);
+    }
+
+    void savedPictureEqualsTheBackBuffer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "shot.png"
+                             << "shot.png" << QByteArray("png");
+        QTest::newRow("no extension") << "shot"
+                                      << "shot.png" << QByteArray("png");
+        QTest::newRow("jpeg") << "shot.JPG"
+                              << "shot.JPG" << QByteArray("jpeg");
+        QTest::newRow("unknown extension is png") << "shot.xyz"
+                                                  << "shot.xyz" << QByteArray("png");
+    }
+    void savedPictureEqualsTheBackBuffer()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, format);
+        m_view->OnSimStop();
+        m_doc->m_slide.FillBlock();
+        m_doc->UpdateAllViews(nullptr, 0, nullptr);
+        const QImage picture = m_view->GetPicture();
+        QVERIFY(COstrelView::WritePicture(picture, m_sandbox->Path() + "/" + name));
+        QImageReader reader(m_sandbox->Path() + "/" + written);
+        QCOMPARE(reader.format(), format);
+        const QImage saved = reader.read().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(saved.size(), m_view->GetBackBuffer()->size());
+        if (format == "png")
+        {
+            // Overlay included: the buffer holds it once the picture is taken.
+            const QImage buffer = m_view->GetBackBuffer()->convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(saved.constBits()
+                         ? QByteArray(reinterpret_cast<const char*>(saved.constBits()),
+                                      saved.sizeInBytes())
+                         : QByteArray(),
+                     QByteArray(reinterpret_cast<const char*>(buffer.constBits()),
+                                buffer.sizeInBytes()));
+        }
+    }
+
+    void unwritablePictureIsReported()
+    {
+        QString message;
+        WhenModal<QMessageBox>(
+            [&](QMessageBox* box)
+            {
+                message = box->text();
+                box->accept();
+            });
+        QVERIFY(!COstrelView::WritePicture(m_view->GetPicture(),
+                                           m_sandbox->Path() + "/no such folder/shot.png"));
+        QVERIFY2(message.startsWith("Cannot save the picture to "), qPrintable(message));
+    }
+
+    void historyFollowsTheRunAndRestartsOnReseed()
+    {
+        m_view->OnSimStop();
+        const CSlide& slide = m_doc->m_slide;
+        const auto counts = [&] {
+            return CGenerationCounts{slide.GetCellCount(), slide.m_births, slide.m_stable,
+                                     slide.m_deaths};
+        };
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(1));
+        QCOMPARE(m_view->GetHistory().At(0), counts());
+        for (int tick = 0; tick < 3; ++tick)
+            m_view->SimulationTick();
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(4));
+        QCOMPARE(m_view->GetHistory().At(3), counts());
+        // A configuration change keeps the run; a reseeded slide starts a new one.
+        m_doc->UpdateAllViews(nullptr, 0, nullptr);
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(4));
+        m_doc->m_slide.EraseAll();
+        m_doc->m_slide.FillBlock();
+        m_doc->UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(1));
+        QCOMPARE(m_view->GetHistory().At(0).population, 1000u);
+        m_view->SimulationTick();
         m_view->OnInitialUpdate();
-        QVERIFY(m_view->GetBackBuffer());
-        QVERIFY(m_view->IsTimerRunning(COstrelView::SIM_TIMER));
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(1));
     }
 
     void updateBeforeBackBufferRendersNothing()

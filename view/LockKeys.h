@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+
+// Whether Caps Lock, Num Lock and Scroll Lock are on.
+struct CLockKeyState
+{
+    bool caps = false;
+    bool num = false;
+    bool scroll = false;
+
+    bool operator==(const CLockKeyState&) const = default;
+};
+
+// The lock keys as the window system reports them, or nothing where it does not say: on X11
+// the keyboard's XKB indicators; elsewhere, offscreen included, nothing.
+std::optional<CLockKeyState> ReadLockKeys();

@@ -1,0 +1,46 @@
+#include "PopulationHistory.h"
+
+#include <algorithm>
+
+CPopulationHistory::CPopulationHistory(std::size_t length)
+    : m_ring(std::max<std::size_t>(length, 1))
+{
+}
+
+void CPopulationHistory::Restart(const CGenerationCounts& first)
+{
+    m_start = 0;
+    m_count = 0;
+    m_firstGeneration = 0;
+    Add(first);
+}
+
+void CPopulationHistory::Add(const CGenerationCounts& counts)
+{
+    if (m_count < m_ring.size())
+    {
+        m_ring[(m_start + m_count) % m_ring.size()] = counts;
+        ++m_count;
+        return;
+    }
+    m_ring[m_start] = counts;
+    m_start = (m_start + 1) % m_ring.size();
+    ++m_firstGeneration;
+}
+
+const CGenerationCounts& CPopulationHistory::At(std::size_t i) const
+{
+    return m_ring[(m_start + i) % m_ring.size()];
+}
+
+std::uint32_t CPopulationHistory::Largest() const
+{
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i < m_count; ++i)
+    {
+        const CGenerationCounts& counts = At(i);
+        largest =
+            std::max({largest, counts.population, counts.births, counts.stable, counts.deaths});
+    }
+    return largest;
+}
