@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack into a temporary folder and checks it: its name, its
+# control fields (dependencies found by dpkg-shlibdeps, Qt's platform plugins), and contents
+# that are exactly what an install under /usr puts there, owned by root.
+# Usage: check-deb.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1 version=$2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "check-deb: $*" >&2; exit 1; }
+
+cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+arch=$(dpkg --print-architecture)
+deb=$work/out/ostrel_${version}_${arch}.deb
+[ -f "$deb" ] || fail "no ostrel_${version}_${arch}.deb among: $(ls "$work/out")"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = ostrel ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+depends=$(field Depends)
+names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+    grep -qxF "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
+done
+dpkg-deb --info "$deb" | grep -q '^ Description: .' || fail "no description"
+
+DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
+diff <(cd "$work/root" && find . -type f -printf '%P\n' | sort) \
+    <(dpkg-deb --contents "$deb" | awk '$1 ~ /^-/ { sub("^\\./", "", $6); print $6 }' | sort) ||
+    fail "the package's files differ from an install under /usr (< install, > package)"
+owners=$(dpkg-deb --contents "$deb" | awk '{ print $2 }' | sort -u)
+[ "$owners" = root/root ] || fail "files owned by $owners"
+dpkg-deb --contents "$deb" | awk '$6 ~ /^\.\/usr\/bin\// && $1 !~ /x/ { bad = 1 } END { exit bad }' ||
+    fail "an executable in usr/bin is not executable"
+echo "check-deb: $(basename "$deb") as expected"

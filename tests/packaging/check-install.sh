@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary root with DESTDIR and checks what a desktop needs of it:
+# the exact file list, executables that run from there, file types the MIME database
+# recognises and the desktop entry opens, and manual pages that render and name every option.
+# Usage: check-install.sh BUILD_DIR MIME_PROBE EXECUTABLE...
+set -euo pipefail
+build=$1 probe=$2
+shift 2
+executables=("$@")
+id=com.norvex.Ostrel
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+
+# The exact file list.
+expected=(
+    usr/share/applications/$id.desktop
+    usr/share/metainfo/$id.metainfo.xml
+    usr/share/mime/packages/$id.xml
+    usr/share/icons/hicolor/scalable/apps/$id.svg
+)
+for size in 16 32 48 64 128 256; do
+    expected+=(usr/share/icons/hicolor/${size}x${size}/apps/$id.png)
+done
+for exe in "${executables[@]}"; do
+    expected+=(usr/bin/$exe usr/share/man/man1/$exe.1.gz)
+done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -printf '%P\n' | sort) ||
+    fail "the installed files differ from the list above (< expected, > installed)"
+for exe in "${executables[@]}"; do
+    [ -x "$root/usr/bin/$exe" ] || fail "usr/bin/$exe is not executable"
+done
+
+# The installed executables run without the build tree.
+for exe in "${executables[@]}"; do
+    "$root/usr/bin/$exe" --version | grep -q . || fail "$exe --version printed nothing"
+done
+
+# The desktop entry and the metainfo name the same program, icon and file types.
+desktop=$root/usr/share/applications/$id.desktop
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+    "$root/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
+# The types the package gives a file name pattern of their own (it only adds to image/rle).
+package_types=$(awk -F'"' '/<mime-type type=/ { type = $2 } /<glob / { print type }' \
+    "$root/usr/share/mime/packages/$id.xml" | sort -u)
+desktop_types=$(grep '^MimeType=' "$desktop" | cut -d= -f2 | tr ';' '\n' | sed '/^$/d' | sort)
+[ "$package_types" = "$desktop_types" ] ||
+    fail "the desktop entry opens [$desktop_types], the MIME package defines [$package_types]"
+
+# A file manager's view: the database as the package leaves it, the system's types and ours
+# in one folder (Qt lets a type of an earlier folder hide a later folder's same file pattern).
+cp /usr/share/mime/packages/*.xml "$root/usr/share/mime/packages/"
+update-mime-database "$root/usr/share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
+samples=$root/samples
+mkdir "$samples"
+printf '3D version=1 size=10\nx=1 y=1 z=1 rule=4555\no!\n' >"$samples/cell.rle3"
+printf '#N Glider\nx = 3, y = 3, rule = B3/S23\nbob$2bo$3o!\n' >"$samples/glider.rle"
+printf 'x = 3, y = 1, rule = B3/S23\n3o!\n' >"$samples/blinker.rle"
+# Both *.rle types stay known; the content picks the Life one.
+expected_types=(
+    "cell.rle3 application/x-life-rle3 (application/x-life-rle3)"
+    "glider.rle application/x-life-rle (application/x-life-rle,image/rle)"
+    "blinker.rle application/x-life-rle (application/x-life-rle,image/rle)"
+)
+actual_types=$(cd "$samples" && XDG_DATA_HOME=$root/none XDG_DATA_DIRS=$root/usr/share \
+    "$probe" cell.rle3 glider.rle blinker.rle)
+diff <(printf '%s\n' "${expected_types[@]}") <(echo "$actual_types") ||
+    fail "the MIME database sees the pattern files otherwise (< expected, > seen)"
+
+# Manual pages: they render without warnings and name every option the program's help does.
+for exe in "${executables[@]}"; do
+    page=$root/usr/share/man/man1/$exe.1.gz
+    warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "$exe.1: $warnings"
+    text=$(zcat "$page" | groff -man -Tascii -P-cbou 2>/dev/null)
+    for option in $("$root/usr/bin/$exe" --help | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u); do
+        case $option in --help-all) continue ;; esac
+        grep -qF -- "$option" <<<"$text" || fail "$exe.1 does not describe $option"
+    done
+done
+echo "check-install: ${#expected[@]} files installed as expected"
