@@ -1,1 +1,139 @@
 #include "PatternFile.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Valid files to start from: a written random slide in each format, and hand-typed ones with
+// comments, counts on rows and planes, and our own box line.
+std::vector<std::pair<CPatternFormat, std::string>> Seeds()
+{
+    std::vector<std::pair<CPatternFormat, std::string>> seeds = {
+        {CPatternFormat::Rle3, "3D version=1 size=40 pos=19,18,18 gen=3\n# a ship\nx=2 y=4 z=4 "
+                               "rule=3D4,7/5,8\n$bo$bo/bo$bo$bo$oo/oo$bo$bo$bo/$bo$bo!\n"},
+        {CPatternFormat::Rle3, "3D version=1 size=12 box=12,30,5\nx=3 y=3 z=3 rule=3D3/3H\n"
+                               "o2$2bo2/3o!\n"},
+        {CPatternFormat::Rle, "#N Glider\r\n#O Richard K. Guy\r\nx = 3, y = 3, rule = B3/S23\r\n"
+                              "bob$2bo$3o!\r\n"},
+        {CPatternFormat::Rle, "#C Ostrel box=120,40 pos=3,4\nx = 5, y = 4, rule = B36/S23\n"
+                              "bo2bo$o4b$o3bo$4o!\n"},
+    };
+    std::mt19937 random(11);
+    for (const int z : {6, 1})
+    {
+        CSlide slide(30, 20, z);
+        if (z == 1)
+            slide.Preset2D(30);
+        slide.EraseAll();
+        for (int k = 0; k < 150; ++k)
+            slide.AddCell(random() % 30, random() % 20, random() % z, true);
+        const CPatternFormat format = z == 1 ? CPatternFormat::Rle : CPatternFormat::Rle3;
+        seeds.emplace_back(format, WritePattern(PatternFromSlide(slide), format));
+    }
+    return seeds;
+}
+
+// Bytes that mean something to the readers, and some that mean nothing.
+const std::string ALPHABET = "0123456789bo$/!#=, \n\r\txyzXYZ3DBSHFrulesizepoA.\x01\xff";
+
+std::string Mutate(std::string text, std::mt19937& random)
+{
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e)
+    {
+        const std::size_t at = text.empty() ? 0 : random() % (text.size() + 1);
+        switch (random() % 7)
+        {
+        case 0: // replace a byte
+            if (at < text.size())
+                text[at] = ALPHABET[random() % ALPHABET.size()];
+            break;
+        case 1: // insert a byte
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(at),
+                        ALPHABET[random() % ALPHABET.size()]);
+            break;
+        case 2: // drop a stretch
+            text.erase(at, 1 + random() % 8);
+            break;
+        case 3: // repeat a stretch
+            text.insert(at, text.substr(at, 1 + random() % 16));
+            break;
+        case 4: // a large number
+            text.insert(at, std::to_string(random() % 2 ? random() % 2000 : random()) +
+                                (random() % 2 ? "99999999999" : ""));
+            break;
+        case 5: // cut the end off
+            text.resize(at);
+            break;
+        default: // any byte at all
+            if (at < text.size())
+                text[at] = static_cast<char>(random() % 256);
+            break;
+        }
+    }
+    return text;
+}
+
+// What a loaded pattern must satisfy whatever the text was.
+void ExpectValid(const CPattern& p, const std::string& text)
+{
+    ASSERT_GE(p.x, 10) << text;
+    ASSERT_GE(p.y, 10) << text;
+    ASSERT_GE(p.z, 1) << text;
+    ASSERT_LE(std::max({p.x, p.y, p.z}), 1000) << text;
+    for (std::size_t i = 0; i < p.cells.size(); ++i)
+    {
+        const CellKey key = p.cells[i];
+        ASSERT_TRUE(i == 0 || p.cells[i - 1] < key) << "not ascending: " << text;
+        ASSERT_LT(key & 0x3FF, p.x) << text;
+        ASSERT_LT((key >> 10) & 0x3FF, p.y) << text;
+        ASSERT_LT(key >> 20, p.z) << text;
+    }
+}
+
+TEST(PatternFuzz, MutatedFilesLoadWhollyOrNotAtAll)
+{
+    const auto seeds = Seeds();
+    std::mt19937 random(20240612);
+    int loaded = 0, refused = 0;
+    CPattern sentinel;
+    sentinel.x = 3;
+    sentinel.cells = {1, 2, 3};
+    for (int i = 0; i < 10000; ++i)
+    {
+        const auto& [format, seed] = seeds[static_cast<std::size_t>(i) % seeds.size()];
+        const std::string text = Mutate(seed, random);
+        CPattern pattern = sentinel;
+        CPatternError error;
+        if (ReadPattern(text, format, pattern, error))
+        {
+            ++loaded;
+            ExpectValid(pattern, text);
+            if (HasFatalFailure())
+                return;
+            // Small boxes are opened too: the slide then holds exactly the pattern's cells.
+            if (static_cast<long>(pattern.x) * pattern.y * pattern.z <= 200000)
+            {
+                CSlide slide(10, 10, 1);
+                ApplyPattern(pattern, slide);
+                ASSERT_EQ(slide.GetCellCount(), pattern.cells.size()) << text;
+            }
+        }
+        else
+        {
+            ++refused;
+            ASSERT_EQ(pattern, sentinel) << text;
+            ASSERT_FALSE(error.message.empty()) << text;
+            ASSERT_GE(error.line, 0) << text;
+            ASSERT_GE(error.column, 0) << text;
+        }
+    }
+    // Both outcomes must be common, or the mutations test little.
+    EXPECT_GT(loaded, 500);
+    EXPECT_GT(refused, 500);
+}
+} // namespace
