@@ -21,6 +21,14 @@ std::int64_t LargestHalfWidth(std::int64_t w, std::int64_t h, UInt128 limit, dou
         --k;
     return k;
 }
+
+// Every row is one run, so a pixel's span of k steps either way lies in another row's run
+// exactly when the pixel lies k inside both its ends.
+void NarrowFill(CPixelRun& fill, const CPixelRun& other, std::int64_t k)
+{
+    fill.begin = std::max(fill.begin, other.begin + k);
+    fill.end = std::min(fill.end, other.end - k);
+}
 } // namespace
 
 CPixelRun EllipseRowRun(int left, int top, int right, int bottom, std::int64_t row)
@@ -46,16 +54,26 @@ CPixelRun EllipseRowRun(int left, int top, int right, int bottom, std::int64_t r
     return {(centre - k) >> 1, ((centre - 1 + k) >> 1) + 1};
 }
 
-CEllipseRow EllipseRowBetween(const CPixelRun& above, const CPixelRun& run, const CPixelRun& below)
+CEllipseRow EllipseRowAmong(const CPixelRun* runs, int rim)
 {
-    const CPixelRun fill{std::max({run.begin + 1, above.begin, below.begin}),
-                         std::min({run.end - 1, above.end, below.end})};
+    const CPixelRun& run = runs[rim];
+    CPixelRun fill{run.begin + rim, run.end - rim};
+    for (int dy = 1; dy <= rim; ++dy)
+    {
+        NarrowFill(fill, runs[rim - dy], rim - dy);
+        NarrowFill(fill, runs[rim + dy], rim - dy);
+    }
     return {run, fill};
 }
 
-CEllipseRow EllipseRow(int left, int top, int right, int bottom, std::int64_t row)
+CEllipseRow EllipseRow(int left, int top, int right, int bottom, std::int64_t row, int rim)
 {
-    return EllipseRowBetween(EllipseRowRun(left, top, right, bottom, row - 1),
-                             EllipseRowRun(left, top, right, bottom, row),
-                             EllipseRowRun(left, top, right, bottom, row + 1));
+    const CPixelRun run = EllipseRowRun(left, top, right, bottom, row);
+    CPixelRun fill{run.begin + rim, run.end - rim};
+    for (int dy = 1; dy <= rim; ++dy)
+    {
+        NarrowFill(fill, EllipseRowRun(left, top, right, bottom, row - dy), rim - dy);
+        NarrowFill(fill, EllipseRowRun(left, top, right, bottom, row + dy), rim - dy);
+    }
+    return {run, fill};
 }

@@ -10,7 +10,8 @@ struct CPixelRun
 };
 
 // One row of an ellipse as painted: `run` is every pixel it covers, `fill` the part of it
-// whose four neighbours are all covered too. The rest of `run` is the one-pixel rim.
+// whose pixels up to `rim` steps away (left, right, up or down, in any mix) are all covered
+// too. The rest of `run` is the rim, `rim` pixels wide.
 struct CEllipseRow
 {
     CPixelRun run;
@@ -21,6 +22,8 @@ struct CEllipseRow
 // centres lie inside it or on it. Rows outside the box, and empty or inverted boxes, cover
 // nothing. Exact for every box the int range allows.
 CPixelRun EllipseRowRun(int left, int top, int right, int bottom, std::int64_t row);
-CEllipseRow EllipseRow(int left, int top, int right, int bottom, std::int64_t row);
-// The same from the runs of the row and of its neighbours, for walking rows in turn.
-CEllipseRow EllipseRowBetween(const CPixelRun& above, const CPixelRun& run, const CPixelRun& below);
+// rim >= 1.
+CEllipseRow EllipseRow(int left, int top, int right, int bottom, std::int64_t row, int rim);
+// The same from the runs of rows row - rim .. row + rim, runs[rim] being the row's own, for
+// walking rows in turn. The fill may come out empty or inverted.
+CEllipseRow EllipseRowAmong(const CPixelRun* runs, int rim);

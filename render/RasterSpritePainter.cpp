@@ -36,17 +36,20 @@ bool IsCircle(ESpriteShape shape)
 }
 } // namespace
 
-CRasterSpritePainter::CShapeRow CRasterSpritePainter::RowOf(ESpriteShape shape, int r, int j)
+CRasterSpritePainter::CShapeRow CRasterSpritePainter::RowOf(ESpriteShape shape, int r, int j,
+                                                            int edge)
 {
     const std::int64_t side = 2 * std::int64_t{r};
     if (IsCircle(shape))
     {
-        // The box -r..r-1 around the centre, moved to start at 0.
-        const CEllipseRow e = EllipseRow(-r, -r, r, r, std::int64_t{j} - r);
+        // The box -r..r-1 around the centre, moved to start at 0; a rim beyond the box's
+        // width covers it whole.
+        const int rim = static_cast<int>(std::min<std::int64_t>(edge, side));
+        const CEllipseRow e = EllipseRow(-r, -r, r, r, std::int64_t{j} - r, rim);
         return {e.run.begin + r, e.run.end + r, e.fill.begin + r, e.fill.end + r};
     }
     if (shape == ESpriteShape::EdgedSquare)
-        return {0, side, j == 0 ? 0 : 1, j == 0 ? 0 : side};
+        return {0, side, j < edge ? 0 : edge, j < edge ? 0 : side};
     return {0, side, 0, side};
 }
 
@@ -60,7 +63,7 @@ const CRasterSpritePainter::CShapeRow* CRasterSpritePainter::CachedRows(ESpriteS
     std::vector<CShapeRow>& rows = cache[r];
     if (rows.empty())
         for (int j = 0; j < 2 * r; ++j)
-            rows.push_back(RowOf(shape, r, j));
+            rows.push_back(RowOf(shape, r, j, m_shapesEdge));
     return rows.data();
 }
 
@@ -201,9 +204,16 @@ bool CRasterSpritePainter::PaintRun(std::uint32_t* line, std::uint64_t* covered,
 }
 
 void CRasterSpritePainter::Paint(const CRasterCanvas& canvas, int rowBegin, int rowEnd,
-                                 const CSprite* sprites, std::size_t count, ESpriteShape shape)
+                                 const CSprite* sprites, std::size_t count, ESpriteShape shape,
+                                 int edge)
 {
     Reset(canvas.width, rowBegin, rowEnd);
+    if (edge != m_shapesEdge)
+    {
+        for (auto& cache : m_shapes)
+            cache.clear();
+        m_shapesEdge = edge;
+    }
     const bool circle = IsCircle(shape);
     const bool blackRim = shape == ESpriteShape::RimmedCircle || shape == ESpriteShape::EdgedSquare;
     const std::uint32_t black = CRasterSurface::ToPixel(0);
@@ -240,7 +250,7 @@ void CRasterSpritePainter::Paint(const CRasterCanvas& canvas, int rowBegin, int 
             for (; row < tileEnd; ++row)
             {
                 const int j = static_cast<int>(row - top);
-                const CShapeRow shapeRow = rows ? rows[j] : RowOf(shape, s.r, j);
+                const CShapeRow shapeRow = rows ? rows[j] : RowOf(shape, s.r, j, edge);
                 const int b = static_cast<int>(std::max<std::int64_t>(left + shapeRow.begin, c0));
                 const int e = static_cast<int>(std::min<std::int64_t>(left + shapeRow.end, c1));
                 if (b >= e)

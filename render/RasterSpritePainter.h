@@ -23,8 +23,9 @@ struct CRasterCanvas
 class CRasterSpritePainter
 {
 public:
+    // `edge` (at least 1) is the width of the circles' rim and of the squares' black edge.
     void Paint(const CRasterCanvas& canvas, int rowBegin, int rowEnd, const CSprite* sprites,
-               std::size_t count, ESpriteShape shape);
+               std::size_t count, ESpriteShape shape, int edge);
 
 private:
     // One row of a shape, in pixels from the left of its box: it covers begin..end-1, in
@@ -34,7 +35,7 @@ private:
         std::int64_t begin, end, fillBegin, fillEnd;
     };
 
-    static CShapeRow RowOf(ESpriteShape shape, int r, int j);
+    static CShapeRow RowOf(ESpriteShape shape, int r, int j, int edge);
     // The shape's 2r rows, or null for radii too large to keep; those go row by row.
     const CShapeRow* CachedRows(ESpriteShape shape, int r);
     void Reset(int width, int rowBegin, int rowEnd);
@@ -57,4 +58,5 @@ private:
     std::vector<std::uint64_t> m_fullTiles;          // one bit per tile
     std::vector<std::uint64_t> m_fullBlocks;         // one bit per block of 4 x 4 tiles
     std::vector<std::vector<CShapeRow>> m_shapes[4]; // by shape and radius, built on demand
+    int m_shapesEdge = 1;                            // the edge they were built for
 };

@@ -46,19 +46,24 @@ void CRasterSurface::FillSolidRect(int x, int y, int cx, int cy, std::uint32_t c
 }
 
 void CRasterSurface::Ellipse(int left, int top, int right, int bottom, std::uint32_t fill,
-                             std::uint32_t outline)
+                             std::uint32_t outline, int rim)
 {
+    // A rim as wide as the box is the whole ellipse; wider ones change nothing.
+    const std::int64_t widest =
+        std::max<std::int64_t>(1, std::min(std::int64_t{right} - left, std::int64_t{bottom} - top));
+    rim =
+        static_cast<int>(std::clamp<std::int64_t>(rim, 1, std::min<std::int64_t>(widest, 1 << 16)));
     const std::uint32_t fillPixel = ToPixel(fill), rimPixel = ToPixel(outline);
     const int y0 = ClampToInt(top, 0, m_height), y1 = ClampToInt(bottom, 0, m_height);
-    // Each row's run is worked out once and kept for its neighbours.
-    CPixelRun above = EllipseRowRun(left, top, right, bottom, std::int64_t{y0} - 1);
-    CPixelRun run = EllipseRowRun(left, top, right, bottom, y0);
+    // Each row's run is worked out once and kept for the rows around it.
+    std::vector<CPixelRun> runs(2 * static_cast<std::size_t>(rim) + 1);
+    for (int i = 0; i <= 2 * rim; ++i)
+        runs[i] = EllipseRowRun(left, top, right, bottom, std::int64_t{y0} - rim + i);
     for (int row = y0; row < y1; ++row)
     {
-        const CPixelRun below = EllipseRowRun(left, top, right, bottom, std::int64_t{row} + 1);
-        const CEllipseRow shape = EllipseRowBetween(above, run, below);
-        above = run;
-        run = below;
+        const CEllipseRow shape = EllipseRowAmong(runs.data(), rim);
+        std::move(runs.begin() + 1, runs.end(), runs.begin());
+        runs.back() = EllipseRowRun(left, top, right, bottom, std::int64_t{row} + rim + 1);
         const int b = ClampToInt(shape.run.begin, 0, m_width);
         const int e = ClampToInt(shape.run.end, 0, m_width);
         if (b >= e)
@@ -72,8 +77,10 @@ void CRasterSurface::Ellipse(int left, int top, int right, int bottom, std::uint
     }
 }
 
-void CRasterSurface::PaintSprites(const CSprite* sprites, std::size_t count, ESpriteShape shape)
+void CRasterSurface::PaintSprites(const CSprite* sprites, std::size_t count, ESpriteShape shape,
+                                  int edge)
 {
+    edge = std::max(edge, 1);
     CRasterCanvas canvas{m_pixels.data(), m_width, m_height};
     // Bands start on a multiple of eight rows so each keeps whole tiles of its own.
     const int split = (m_height / 2) & ~7;
@@ -83,6 +90,6 @@ void CRasterSurface::PaintSprites(const CSprite* sprites, std::size_t count, ESp
                 {
                     const int begin = band == 0 ? 0 : split;
                     const int end = parts == 1 || band == 1 ? m_height : split;
-                    m_bands[band].Paint(canvas, begin, end, sprites, count, shape);
+                    m_bands[band].Paint(canvas, begin, end, sprites, count, shape, edge);
                 });
 }

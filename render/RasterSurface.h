@@ -25,12 +25,14 @@ public:
 
     void FillSolidRect(int x, int y, int cx, int cy, std::uint32_t colour) override;
     // Covers the pixels whose centres lie inside or on the inscribed ellipse; the rim is each
-    // covered pixel with one of its four neighbours uncovered, the fill the rest.
+    // covered pixel with an uncovered pixel up to `rim` steps away (left, right, up or down,
+    // in any mix), the fill the rest. A rim of 1 is each pixel with an uncovered neighbour.
     void Ellipse(int left, int top, int right, int bottom, std::uint32_t fill,
-                 std::uint32_t outline) override;
+                 std::uint32_t outline, int rim) override;
     // Paints front to back, each pixel once, skipping what nearer sprites already cover;
     // large batches are split into two bands of rows painted side by side.
-    void PaintSprites(const CSprite* sprites, std::size_t count, ESpriteShape shape) override;
+    void PaintSprites(const CSprite* sprites, std::size_t count, ESpriteShape shape,
+                      int edge) override;
 
     static std::uint32_t ToPixel(std::uint32_t colour);
 

@@ -63,6 +63,12 @@ ESpriteShape ShapeOf(int cellType)
     }
 }
 
+// The one-pixel rims and edges, scaled and rounded.
+int EdgeWidth(double ratio)
+{
+    return std::max(1, static_cast<int>(std::lround(ratio)));
+}
+
 double RatioOf(const CRenderParams& params)
 {
     const double ratio = params.pixelRatio;
@@ -356,6 +362,7 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
         BuildAllSprites(m_narrow.keys);
     else
         BuildAllSprites(m_wide.keys);
-    surface.PaintSprites(m_sprites.data(), m_sprites.size(), ShapeOf(params.cellType));
+    surface.PaintSprites(m_sprites.data(), m_sprites.size(), ShapeOf(params.cellType),
+                         EdgeWidth(ratio));
     return TickCount() - start;
 }

@@ -14,12 +14,14 @@ struct CSprite
     std::uint32_t colour;
 };
 
-// The shapes a sprite can be drawn as, one for each draw style.
+// The shapes a sprite can be drawn as, one for each draw style. `edge` is the width of the
+// rim or of the black edge, 1 but on high-density screens.
 enum class ESpriteShape
 {
-    RimmedCircle, // Ellipse(x - r, y - r, x + r, y + r, colour, black)
-    Circle,       // Ellipse(x - r, y - r, x + r, y + r, colour, colour)
-    EdgedSquare,  // a black square ending at (x, y) with a coloured square inset at top left
+    RimmedCircle, // Ellipse(x - r, y - r, x + r, y + r, colour, black, edge)
+    Circle,       // Ellipse(x - r, y - r, x + r, y + r, colour, colour, edge)
+    EdgedSquare,  // a black square ending at (x, y) with a coloured square inset by edge at
+                  // top left
     Square,       // FillSolidRect(x - 2r, y - 2r, 2r, 2r, colour)
 };
 
@@ -32,13 +34,14 @@ public:
 
     // Fills x..x+cx-1, y..y+cy-1 (right and bottom exclusive); clipped to the surface.
     virtual void FillSolidRect(int x, int y, int cx, int cy, std::uint32_t colour) = 0;
-    // The ellipse inscribed in left..right-1, top..bottom-1, filled with `fill` and rimmed one
-    // pixel wide with `outline`.
+    // The ellipse inscribed in left..right-1, top..bottom-1, filled with `fill` and rimmed
+    // `rim` pixels wide (at least 1) with `outline`.
     virtual void Ellipse(int left, int top, int right, int bottom, std::uint32_t fill,
-                         std::uint32_t outline) = 0;
+                         std::uint32_t outline, int rim) = 0;
 
     // Paints the sprites in order, later ones over earlier ones. This form makes the shape's
     // calls above one sprite after the other; a surface may paint faster as long as its
-    // pixels come out the same.
-    virtual void PaintSprites(const CSprite* sprites, std::size_t count, ESpriteShape shape);
+    // pixels come out the same. Edges below 1 are taken as 1.
+    virtual void PaintSprites(const CSprite* sprites, std::size_t count, ESpriteShape shape,
+                              int edge);
 };

@@ -102,20 +102,20 @@ void CRefRenderer::Rotate(const CRenderParams& params, double& X, double& Y, dou
 }
 
 void CRefRenderer::Paint(CSurface& surface, int cellType, int px, int py, int r,
-                         std::uint32_t colour) const
+                         std::uint32_t colour, int edge) const
 {
     const int side = 2 * r;
     switch (cellType)
     {
     case 0:
-        surface.Ellipse(px - r, py - r, px + r, py + r, colour, 0);
+        surface.Ellipse(px - r, py - r, px + r, py + r, colour, 0, edge);
         break;
     case 1:
-        surface.Ellipse(px - r, py - r, px + r, py + r, colour, colour);
+        surface.Ellipse(px - r, py - r, px + r, py + r, colour, colour, edge);
         break;
     case 2:
         surface.FillSolidRect(px - side, py - side, side, side, 0);
-        surface.FillSolidRect(px - side + 1, py - side + 1, side - 1, side - 1, colour);
+        surface.FillSolidRect(px - side + edge, py - side + edge, side - edge, side - edge, colour);
         break;
     default:
         surface.FillSolidRect(px - side, py - side, side, side, colour);
@@ -158,7 +158,7 @@ std::uint32_t CRefRenderer::RenderFixed1000(CSlide& slide, const CRenderParams& 
             size = 5;
         if (size > 80)
             size = 80;
-        Paint(surface, params.cellType, px, py, (size + 1) / 2, colour);
+        Paint(surface, params.cellType, px, py, (size + 1) / 2, colour, 1);
     }
     return TickCount() - start;
 }
@@ -180,6 +180,10 @@ std::uint32_t CRefRenderer::RenderClient(CSlide& slide, const CRenderParams& par
         ratio = 16.0;
     const int limit = static_cast<int>(1000 * ratio);
     const bool small = w <= limit && h <= limit;
+    // Rims and edges one logical pixel wide.
+    int edge = static_cast<int>(ratio + 0.5);
+    if (edge < 1)
+        edge = 1;
     const int maxX = small ? limit : std::min(std::max(limit, w), 65535);
     const int maxY = small ? limit : std::min(std::max(limit, h), 65535);
 
@@ -210,7 +214,7 @@ std::uint32_t CRefRenderer::RenderClient(CSlide& slide, const CRenderParams& par
         if (size > 80)
             size = 80;
         const int r = static_cast<int>((static_cast<int>(size) + 1) / 2 * ratio);
-        Paint(surface, params.cellType, px, py, r, colour);
+        Paint(surface, params.cellType, px, py, r, colour, edge);
     }
     return TickCount() - start;
 }

@@ -35,7 +35,8 @@ private:
     std::uint32_t RenderFixed1000(CSlide& slide, const CRenderParams& params, CSurface& surface);
     std::uint32_t RenderClient(CSlide& slide, const CRenderParams& params, CSurface& surface);
     void Rotate(const CRenderParams& params, double& X, double& Y, double& Z) const;
-    void Paint(CSurface& surface, int cellType, int px, int py, int r, std::uint32_t colour) const;
+    void Paint(CSurface& surface, int cellType, int px, int py, int r, std::uint32_t colour,
+               int edge) const;
 
     EWindow m_window;
     double m_cos[360];

@@ -40,7 +40,7 @@ std::vector<CSprite> RandomSprites(int count, int width, int height, int maxRadi
 
 struct CBatchCase
 {
-    int width, height, count, maxRadius;
+    int width, height, count, maxRadius, edge;
 };
 
 // The surface's own batch painting leaves exactly the pixels of making the shape calls one
@@ -48,18 +48,23 @@ struct CBatchCase
 TEST(RasterSprites, BatchEqualsTheCallsInOrder)
 {
     const CBatchCase cases[] = {
-        {1, 1, 20, 5},        // a single pixel
-        {37, 53, 400, 12},    // edges off every word and tile boundary
-        {200, 150, 3000, 45}, // dense: most sprites hidden
-        {130, 90, 60, 300},   // radii beyond the shape cache, boxes beyond the surface
-        {300, 301, 30000, 8}, // enough to paint in two bands; odd height
+        {1, 1, 20, 5, 1},        // a single pixel
+        {37, 53, 400, 12, 1},    // edges off every word and tile boundary
+        {200, 150, 3000, 45, 1}, // dense: most sprites hidden
+        {130, 90, 60, 300, 1},   // radii beyond the shape cache, boxes beyond the surface
+        {300, 301, 30000, 8, 1}, // enough to paint in two bands; odd height
+        {120, 100, 800, 20, 2},  // rims and edges of high-density screens
+        {90, 70, 300, 6, 5},     // edges as wide as the smaller shapes
+        {130, 90, 60, 300, 3},   // wide edges beyond the shape cache
+        {40, 40, 50, 10, 0},     // an edge below 1 is 1
     };
     std::srand(11);
     for (const CBatchCase& c : cases)
         for (const ESpriteShape shape : kShapes)
         {
-            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " count " << c.count
-                                            << " shape " << static_cast<int>(shape));
+            SCOPED_TRACE(testing::Message()
+                         << c.width << "x" << c.height << " count " << c.count << " shape "
+                         << static_cast<int>(shape) << " edge " << c.edge);
             const std::vector<CSprite> sprites =
                 RandomSprites(c.count, c.width, c.height, c.maxRadius);
             CRasterSurface batch(c.width, c.height), calls(c.width, c.height);
@@ -68,27 +73,31 @@ TEST(RasterSprites, BatchEqualsTheCallsInOrder)
             PaintBackground(batch);
             std::srand(seed);
             PaintBackground(calls);
-            batch.PaintSprites(sprites.data(), sprites.size(), shape);
-            calls.CSurface::PaintSprites(sprites.data(), sprites.size(), shape);
+            batch.PaintSprites(sprites.data(), sprites.size(), shape, c.edge);
+            calls.CSurface::PaintSprites(sprites.data(), sprites.size(), shape, c.edge);
             EXPECT_TRUE(SamePixels(batch, calls));
         }
 }
 
 TEST(RasterSprites, EdgedSquareHasABlackEdgeOnTopAndLeftOnly)
 {
-    // r = 3: a 6 x 6 square ending at (100, 100).
-    CRasterSurface surface(110, 110);
-    surface.FillSolidRect(0, 0, 110, 110, 0xffffff);
-    const CSprite sprite{100, 100, 3, 0x00336699};
-    surface.PaintSprites(&sprite, 1, ESpriteShape::EdgedSquare);
-    for (int y = 90; y < 105; ++y)
-        for (int x = 90; x < 105; ++x)
-        {
-            const bool inSquare = x >= 94 && x < 100 && y >= 94 && y < 100;
-            const bool edge = inSquare && (x == 94 || y == 94);
-            const std::uint32_t expected = !inSquare ? 0xffffff : edge ? 0x000000 : 0x00336699;
-            ASSERT_EQ(surface.ColourAt(x, y), expected) << "at (" << x << ", " << y << ")";
-        }
+    // r = 3: a 6 x 6 square ending at (100, 100), its edge one or two pixels wide.
+    for (const int width : {1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << "edge " << width);
+        CRasterSurface surface(110, 110);
+        surface.FillSolidRect(0, 0, 110, 110, 0xffffff);
+        const CSprite sprite{100, 100, 3, 0x00336699};
+        surface.PaintSprites(&sprite, 1, ESpriteShape::EdgedSquare, width);
+        for (int y = 90; y < 105; ++y)
+            for (int x = 90; x < 105; ++x)
+            {
+                const bool inSquare = x >= 94 && x < 100 && y >= 94 && y < 100;
+                const bool edge = inSquare && (x < 94 + width || y < 94 + width);
+                const std::uint32_t expected = !inSquare ? 0xffffff : edge ? 0x000000 : 0x00336699;
+                ASSERT_EQ(surface.ColourAt(x, y), expected) << "at (" << x << ", " << y << ")";
+            }
+    }
 }
 
 // The whole frame on a raster surface: the same pixels as the plain renderer's calls.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 #include "RasterSurface.h"
@@ -65,7 +67,8 @@ TEST(RasterSurface, FillSolidRectCoversItsBoxClippedAtEverySide)
 }
 
 // What the ellipse inscribed in a box covers, one pixel at a time: pixel centres inside or on
-// the ellipse, the rim being the covered pixels with an uncovered four-neighbour.
+// the ellipse, the rim being the covered pixels with an uncovered pixel up to `rim` steps
+// away (a four-neighbour for a rim of 1).
 bool Covers(int l, int t, int r, int b, int x, int y)
 {
     const std::int64_t w = r - l, h = b - t;
@@ -75,36 +78,53 @@ bool Covers(int l, int t, int r, int b, int x, int y)
     return kx * kx * h * h + ky * ky * w * w <= w * w * h * h;
 }
 
-std::uint32_t EllipsePixel(int l, int t, int r, int b, int x, int y)
+std::uint32_t EllipsePixel(int l, int t, int r, int b, int x, int y, int rim)
 {
     if (!Covers(l, t, r, b, x, y))
         return kBlack;
-    const bool rim = !Covers(l, t, r, b, x - 1, y) || !Covers(l, t, r, b, x + 1, y) ||
-                     !Covers(l, t, r, b, x, y - 1) || !Covers(l, t, r, b, x, y + 1);
-    return rim ? kWhite : kPaint;
+    for (int dy = -rim; dy <= rim; ++dy)
+        for (int dx = std::abs(dy) - rim; dx <= rim - std::abs(dy); ++dx)
+            if (!Covers(l, t, r, b, x + dx, y + dy))
+                return kWhite;
+    return kPaint;
 }
 
 TEST(RasterSurface, EllipseFillsAndRimsTheInscribedShape)
 {
     const struct
     {
-        int l, t, r, b;
+        int l, t, r, b, rim;
     } cases[] = {
-        {7, 7, 13, 13},  // the smallest circle the renderer draws, r = 3
-        {2, 1, 22, 21},  // r = 10
-        {3, 5, 28, 12},  // wide
-        {10, 0, 15, 24}, // tall, odd width
-        {5, 5, 6, 6},       {5, 5, 7, 7},    {4, 9, 5, 14}, // one and two pixels across
-        {-6, 4, 6, 16},     {20, 4, 34, 16}, {8, -7, 20, 5}, {8, 15, 20, 27}, // off each side
-        {-40, -40, 70, 70},                // larger than the surface
-        {9, 9, 9, 15},      {9, 9, 3, 15}, // empty and inverted
+        {7, 7, 13, 13, 1},  // the smallest circle the renderer draws, r = 3
+        {2, 1, 22, 21, 1},  // r = 10
+        {3, 5, 28, 12, 1},  // wide
+        {10, 0, 15, 24, 1}, // tall, odd width
+        {5, 5, 6, 6, 1},
+        {5, 5, 7, 7, 1},
+        {4, 9, 5, 14, 1}, // one and two pixels across
+        {-6, 4, 6, 16, 1},
+        {20, 4, 34, 16, 1},
+        {8, -7, 20, 5, 1},
+        {8, 15, 20, 27, 1},    // off each side
+        {-40, -40, 70, 70, 1}, // larger than the surface
+        {9, 9, 9, 15, 1},
+        {9, 9, 3, 15, 1}, // empty and inverted
+        // Rims of high-density screens, up to wider than the box; below 1 is 1.
+        {2, 1, 22, 21, 2},
+        {3, 5, 28, 12, 3},
+        {7, 7, 13, 13, 4},
+        {-6, 4, 6, 16, 2},
+        {5, 5, 7, 7, 9},
+        {2, 1, 22, 21, 0},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.l << ", " << c.t << ", " << c.r << ", " << c.b);
+        SCOPED_TRACE(testing::Message()
+                     << c.l << ", " << c.t << ", " << c.r << ", " << c.b << " rim " << c.rim);
         CRasterSurface surface(25, 22);
-        surface.Ellipse(c.l, c.t, c.r, c.b, kPaint, kWhite);
-        ExpectPixels(surface, [&](int x, int y) { return EllipsePixel(c.l, c.t, c.r, c.b, x, y); });
+        surface.Ellipse(c.l, c.t, c.r, c.b, kPaint, kWhite, c.rim);
+        ExpectPixels(surface, [&](int x, int y)
+                     { return EllipsePixel(c.l, c.t, c.r, c.b, x, y, std::max(c.rim, 1)); });
     }
 }
 
@@ -112,7 +132,7 @@ TEST(RasterSurface, CircleHasAClosedRimAroundItsFill)
 {
     // The r = 3 circle of the renderer: rows 4, 6, 6, 6, 6, 4 wide, filled inside a rim.
     CRasterSurface surface(6, 6);
-    surface.Ellipse(0, 0, 6, 6, kPaint, kWhite);
+    surface.Ellipse(0, 0, 6, 6, kPaint, kWhite, 1);
     const char* rows[] = {".####.", "#    #", "#    #", "#    #", "#    #", ".####."};
     ExpectPixels(surface,
                  [&](int x, int y)
@@ -127,7 +147,7 @@ TEST(RasterSurface, HugeEllipseStaysExact)
     // A box billions of pixels wide still gives the exact edge where it crosses the surface.
     const int l = -2000000000, r = 2000000000, t = 0, b = 40;
     CRasterSurface surface(16, 40);
-    surface.Ellipse(l, t, r, b, kPaint, kWhite);
+    surface.Ellipse(l, t, r, b, kPaint, kWhite, 1);
     ExpectPixels(surface,
                  [&](int, int y)
                  {

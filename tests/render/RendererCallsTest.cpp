@@ -214,4 +214,47 @@ TEST(RendererCalls, MatchThePlainRendererOnLargeSlides)
         ExpectSameCalls(Render(renderer, slide, params), expected.m_calls);
     }
 }
+// On a high-density screen the view passes twice the client area and twice the zoom at
+// pixel ratio 2: every call is the ratio-1 call at twice the size, rims and edges included.
+TEST(RendererCalls, RatioTwoDoublesTheFrame)
+{
+    struct CRatioCase
+    {
+        int width, height; // even, so that the halves double too
+        double zoom;       // whole, so that the points double exactly
+        int cellType;
+    };
+    const CRatioCase cases[] = {
+        {800, 600, 14.0, CELLTYPE_CIRCLES},  {640, 480, 5.0, CELLTYPE_CIRCLES_NO_OUTLINE},
+        {1000, 1000, 2.0, CELLTYPE_SQUARES}, {300, 900, 40.0, CELLTYPE_SQUARES_NO_OUTLINE},
+        {1200, 800, 9.0, CELLTYPE_SQUARES}, // larger than 1000: every depth kept
+        {700, 1100, 1.0, CELLTYPE_CIRCLES},
+    };
+    CSlide slide(100, 100, 100);
+    CRenderer renderer;
+    renderer.BuildGradient(kFar, kNear);
+    unsigned seed = 900;
+    for (const CRatioCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom
+                                        << " style " << c.cellType);
+        FillRandomSlide(slide, ++seed, 3000);
+        const std::vector<CCall> single =
+            Render(renderer, slide, {0, 0, c.zoom, c.width, c.height, c.cellType});
+        const std::vector<CCall> doubled =
+            Render(renderer, slide, {0, 0, 2 * c.zoom, 2 * c.width, 2 * c.height, c.cellType, 2.0});
+        std::vector<CCall> expected;
+        for (const CCall& call : single)
+        {
+            CCall twice = call;
+            twice.a *= 2;
+            twice.b *= 2;
+            twice.c *= 2;
+            twice.d *= 2;
+            twice.rim *= 2;
+            expected.push_back(twice);
+        }
+        ExpectSameCalls(doubled, expected);
+    }
+}
 } // namespace
