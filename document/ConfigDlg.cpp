@@ -6,6 +6,11 @@
 
 #include <QColor>
 #include <QColorDialog>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace
 {
@@ -22,9 +27,32 @@ SDlgItem Label(const char* text, int x, int y, int cx, int cy)
             true};
 }
 
-SDlgItem Edit(int id, int x, int y)
+constexpr int EDIT_UNITS = 40;
+
+SDlgItem Edit(int id, int x, int y, int cx = EDIT_UNITS)
 {
-    return {id, EDlgItemKind::Edit, {}, x, y, 40, 14, true, false};
+    return {id, EDlgItemKind::Edit, {}, x, y, cx, 14, true, false};
+}
+
+// The width in dialog units of a box that shows `longest` whole in the dialog font, as the
+// line edit lays out its text: inside its frame, a margin on each side and the cursor.
+int BoxUnitsFor(const QString& longest)
+{
+    const QFont font = DialogFont();
+    const CDialogUnits units(font);
+    QLineEdit probe;
+    probe.setFont(font);
+    constexpr int TEXT_MARGIN = 2; // the line edit's own margin on each side of the text
+    const int text = probe.fontMetrics().horizontalAdvance(longest) + 2 * TEXT_MARGIN + 1;
+    QStyleOptionFrame option;
+    option.initFrom(&probe);
+    option.lineWidth = probe.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &probe);
+    const int pixels = probe.style()
+                           ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                              QSize(text, probe.fontMetrics().height()), &probe)
+                           .width();
+    // Rounded up, so that the box is never narrower than the text.
+    return std::max(EDIT_UNITS, (4 * pixels + units.BaseX() - 1) / units.BaseX() + 1);
 }
 
 SDlgItem Radio(int id, const char* text, int x, int y, int cx, bool groupStart)
@@ -45,17 +73,22 @@ SDlgItem Button(int id, EDlgItemKind kind, const char* text, int x, int y, int c
 }
 
 // The radio group runs from "Circles" to the "Colors:" label, so IDC_COLOR1 lies inside it;
-// the exchange passes over it.
+// the exchange passes over it. The colour and limit boxes take ten digits: where the font
+// needs more than the classic width for them, the boxes, what stands right of them and the
+// dialog grow by as much.
 SDlgTemplate ConfigTemplate()
 {
     using K = EDlgItemKind;
+    const int wide = BoxUnitsFor(QStringLiteral("4294967295"));
+    const int grow = wide - EDIT_UNITS; // right of the first box
+    const int grow2 = 2 * grow;         // right of the second box
     SDlgTemplate tmpl;
     tmpl.caption = QStringLiteral("Ostrel Configuration");
-    tmpl.cx = 215;
+    tmpl.cx = 215 + grow2;
     tmpl.cy = 199;
     tmpl.items = {
-        Button(IDOK, K::DefPushButton, "OK", 159, 7, 50, 14),
-        Button(IDCANCEL, K::PushButton, "Cancel", 159, 24, 50, 14),
+        Button(IDOK, K::DefPushButton, "OK", 159 + grow2, 7, 50, 14),
+        Button(IDCANCEL, K::PushButton, "Cancel", 159 + grow2, 24, 50, 14),
         Edit(IDC_X, 50, 20),
         Edit(IDC_Y, 50, 37),
         Edit(IDC_Z, 50, 53),
@@ -66,7 +99,7 @@ SDlgTemplate ConfigTemplate()
         Label("(1 to 1000)", 94, 39, 35, 8),
         Label("(1 to 1000)", 94, 55, 35, 8),
         GroupBox("Slide Dimensions", 6, 4, 145, 73),
-        GroupBox("Simulation", 6, 83, 203, 113),
+        GroupBox("Simulation", 6, 83, 203 + grow2, 113),
         Edit(IDC_SPEED, 50, 97),
         Label("(1 to 5000 ms)", 95, 99, 46, 8),
         Label("Speed:", 23, 99, 24, 8),
@@ -75,16 +108,16 @@ SDlgTemplate ConfigTemplate()
         Radio(IDC_CIRCLES_NO_OUTLINE, "Circles (no outline)", 94, 120, 73, false),
         Radio(IDC_SQUARES, "Squares", 50, 134, 42, false),
         Radio(IDC_SQUARES_NO_OUTLINE, "Squares (no outline)", 94, 134, 79, false),
-        Edit(IDC_COLOR1, 50, 150),
+        Edit(IDC_COLOR1, 50, 150, wide),
         Label("Colors:", 23, 153, 22, 8),
-        Label("to", 111, 153, 8, 8),
-        Edit(IDC_COLOR2, 125, 150),
-        Button(IDC_PICK_COLOR1, K::PushButton, "...", 92, 150, 14, 14),
-        Button(IDC_PICK_COLOR2, K::PushButton, "...", 168, 151, 14, 14),
+        Label("to", 111 + grow, 153, 8, 8),
+        Edit(IDC_COLOR2, 125 + grow, 150, wide),
+        Button(IDC_PICK_COLOR1, K::PushButton, "...", 92 + grow, 150, 14, 14),
+        Button(IDC_PICK_COLOR2, K::PushButton, "...", 168 + grow2, 151, 14, 14),
         Label("Limits:", 25, 178, 20, 8),
-        Edit(IDC_LIMIT1, 50, 175),
-        Edit(IDC_LIMIT2, 125, 175),
-        Label("to", 111, 177, 8, 8),
+        Edit(IDC_LIMIT1, 50, 175, wide),
+        Edit(IDC_LIMIT2, 125 + grow, 175, wide),
+        Label("to", 111 + grow, 177, 8, 8),
     };
     return tmpl;
 }

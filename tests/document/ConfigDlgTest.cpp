@@ -51,6 +51,9 @@ private slots:
     void TabFollowsTemplateOrder();
     void PickingAColour_data();
     void PickingAColour();
+    void BoxesShowTheirLongestValue_data();
+    void BoxesShowTheirLongestValue();
+    void ControlsStayApartAndInside();
 
 private:
     std::unique_ptr<CProfileSandbox> m_sandbox;
@@ -71,7 +74,10 @@ void ConfigDlgTest::StartsFromDefaults()
 {
     CConfigDlg dlg;
     QCOMPARE(dlg.windowTitle(), QString("Ostrel Configuration"));
-    QCOMPARE(dlg.size(), CDialogUnits(dlg.font()).ToPixels(215, 199));
+    // At least the classic size; wider where the font needs it for ten digits.
+    const QSize classic = CDialogUnits(dlg.font()).ToPixels(215, 199);
+    QCOMPARE(dlg.height(), classic.height());
+    QVERIFY(dlg.width() >= classic.width());
     QCOMPARE(dlg.m_nSpeed, 0);
     QCOMPARE(dlg.m_nX, 0);
     QCOMPARE(dlg.m_nY, 0);
@@ -368,6 +374,68 @@ void ConfigDlgTest::PickingAColour()
         QVERIFY(squaresChecked);
     }
     QCOMPARE(dlg.m_nSpeed, 100); // Cancel reads nothing
+}
+
+void ConfigDlgTest::BoxesShowTheirLongestValue_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("longest");
+    QTest::newRow("X") << IDC_X << "1000";
+    QTest::newRow("speed") << IDC_SPEED << "5000";
+    QTest::newRow("colour 1") << IDC_COLOR1 << "4294967295";
+    QTest::newRow("colour 2") << IDC_COLOR2 << "4294967295";
+    QTest::newRow("limit 1") << IDC_LIMIT1 << "4294967295";
+    QTest::newRow("limit 2") << IDC_LIMIT2 << "4294967295";
+}
+
+// A box scrolls a text that does not fit: from its start to its end the cursor then moves
+// less than the text is wide.
+void ConfigDlgTest::BoxesShowTheirLongestValue()
+{
+    QFETCH(int, field);
+    QFETCH(QString, longest);
+    CConfigDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QLineEdit* edit = Edit(&dlg, field);
+    edit->setText(longest);
+    edit->setCursorPosition(0);
+    edit->repaint();
+    const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(int(longest.size()));
+    edit->repaint();
+    const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    QVERIFY2(end - start >= edit->fontMetrics().horizontalAdvance(longest) - 1,
+             qPrintable(QString("%1 of %2")
+                            .arg(end - start)
+                            .arg(edit->fontMetrics().horizontalAdvance(longest))));
+    QVERIFY(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().right() <=
+            edit->contentsRect().right());
+}
+
+void ConfigDlgTest::ControlsStayApartAndInside()
+{
+    CConfigDlg dlg;
+    const auto rect = [&](int id) { return dlg.GetDlgItem(id)->geometry(); };
+    // Left to right along the colour and limit rows.
+    const QList<QPair<int, int>> rows = {{IDC_COLOR1, IDC_PICK_COLOR1},
+                                         {IDC_PICK_COLOR1, IDC_COLOR2},
+                                         {IDC_COLOR2, IDC_PICK_COLOR2},
+                                         {IDC_LIMIT1, IDC_LIMIT2}};
+    for (const auto& [left, right] : rows)
+        QVERIFY2(rect(left).right() < rect(right).left(),
+                 qPrintable(QString("%1 runs into %2").arg(left).arg(right)));
+    for (QWidget* child : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(dlg.rect().contains(child->geometry()), qPrintable(child->objectName()));
+    // The "to" labels sit between the two boxes of their row.
+    for (const QLabel* label : dlg.findChildren<QLabel*>())
+        if (label->text() == "to")
+        {
+            const QRect box = label->geometry();
+            const int first = box.top() < rect(IDC_LIMIT1).top() ? IDC_COLOR1 : IDC_LIMIT1;
+            const int second = first == IDC_COLOR1 ? IDC_COLOR2 : IDC_LIMIT2;
+            QVERIFY(rect(first).right() < box.left() && box.right() < rect(second).left());
+        }
 }
 
 QTEST_MAIN(ConfigDlgTest)
