@@ -1,8 +1,13 @@
 #include "OstrelDoc.h"
 
+#include "MessageBox.h"
 #include "WinApp.h"
 
+#include <QCoreApplication>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -12,12 +17,6 @@ int ReadInt(const QString& key, int def)
 {
     const CWinApp* app = AfxGetApp();
     return app ? app->GetProfileInt(SECTION, key, def) : def;
-}
-
-void WriteInt(const QString& key, int value)
-{
-    if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(SECTION, key, value);
 }
 } // namespace
 
@@ -39,15 +38,26 @@ void COstrelDoc::LoadSettings()
 
 void COstrelDoc::SaveSettings()
 {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
     int x = 0, y = 0, z = 0;
     m_slide.GetDimensions(x, y, z);
-    WriteInt(QStringLiteral("CellType"), CellType);
-    WriteInt(QStringLiteral("Color1"), static_cast<int>(Color1));
-    WriteInt(QStringLiteral("Color2"), static_cast<int>(Color2));
-    WriteInt(QStringLiteral("Speed"), Speed);
-    WriteInt(QStringLiteral("X"), x);
-    WriteInt(QStringLiteral("Y"), y);
-    WriteInt(QStringLiteral("Z"), z);
-    WriteInt(QStringLiteral("Limit1"), m_slide.m_limit1);
-    WriteInt(QStringLiteral("Limit2"), m_slide.m_limit2);
+    const std::vector<std::pair<QString, int>> values = {
+        {QStringLiteral("CellType"), CellType},
+        {QStringLiteral("Color1"), static_cast<int>(Color1)},
+        {QStringLiteral("Color2"), static_cast<int>(Color2)},
+        {QStringLiteral("Speed"), Speed},
+        {QStringLiteral("X"), x},
+        {QStringLiteral("Y"), y},
+        {QStringLiteral("Z"), z},
+        {QStringLiteral("Limit1"), m_slide.m_limit1},
+        {QStringLiteral("Limit2"), m_slide.m_limit2},
+    };
+    // All nine in one commit, so that the file never holds some new and some old.
+    QString error;
+    if (!app->WriteProfileInts(SECTION, values, &error))
+        AfxMessageBox(error + QLatin1Char('\n') +
+                      QCoreApplication::translate(
+                          "COstrelDoc", "The new settings stay in use until the program ends."));
 }

@@ -2,10 +2,16 @@
 
 #include "CmdTarget.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
+
+class QSettings;
 
 class CDocument;
 class CFrameWnd;
@@ -21,6 +27,8 @@ struct CCommandLineInfo
 // application-level commands. One exists at a time; AfxGetApp() answers it.
 class CWinApp : public CCmdTarget
 {
+    Q_DECLARE_TR_FUNCTIONS(CWinApp)
+
 public:
     explicit CWinApp(const QString& appName);
     ~CWinApp() override;
@@ -37,7 +45,14 @@ public:
 
     // The stored integer, or `def` when the value is absent or is not an integer.
     int GetProfileInt(const QString& section, const QString& key, int def) const;
-    bool WriteProfileInt(const QString& section, const QString& key, int value);
+    bool WriteProfileInt(const QString& section, const QString& key, int value,
+                         QString* error = nullptr);
+    // Writes every value in one commit of the profile: afterwards the file holds all of them
+    // or, on failure, none. A failed write says why in `error` (the file and the reason);
+    // the values are still read back for the rest of the run.
+    bool WriteProfileInts(const QString& section,
+                          const std::vector<std::pair<QString, int>>& values,
+                          QString* error = nullptr);
 
     void AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate);
     CSingleDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
@@ -59,6 +74,13 @@ public:
     CFrameWnd* m_pMainWnd = nullptr;
 
 private:
+    // The one settings object of the profile, made on first use.
+    QSettings& Profile() const;
+
+    mutable std::unique_ptr<QSettings> m_profile;
+    // Values written in this run that the file could not take: read from here until a later
+    // write gets them into the file.
+    std::map<QString, int> m_unsaved;
     std::unique_ptr<CSingleDocTemplate> m_docTemplate;
     QStringList m_recentFiles;
     int m_maxRecentFiles = 0;

@@ -7,7 +7,9 @@
 #include "StandardIds.h"
 #include "WhenModal.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -152,6 +154,72 @@ private slots:
         QVERIFY(doc.OnNewDocument());
         QCOMPARE(Size(doc.m_slide), (std::array<int, 3>{10, 40, 1}));
         QCOMPARE(doc.m_slide.m_limit2, -1);
+    }
+
+    // A profile that refuses the write: the user is told which file and why, the file keeps
+    // the old nine, and the confirmed values stay in use, for a new document too.
+    void refusedSaveIsReportedAndTheOldFileKept_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder"); // else a folder blocks the lock file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("lock file blocked") << false << "lock file";
+        QTest::newRow("read-only folder") << true << "is read-only";
+    }
+    void refusedSaveIsReportedAndTheOldFileKept()
+    {
+        QFETCH(bool, readOnlyFolder);
+        QFETCH(QString, reason);
+        const QStringList keys = {"CellType", "Color1", "Color2", "Speed", "X",
+                                  "Y",        "Z",      "Limit1", "Limit2"};
+        for (const QString& key : keys)
+            m_sandbox->Write(key, 11);
+        const QByteArray before = m_sandbox->ReadProfile();
+        const QString folder = QFileInfo(m_sandbox->ProfileFile()).absolutePath();
+        const QString lock = m_sandbox->ProfileFile() + ".lock";
+        auto unblock = qScopeGuard(
+            [&]
+            {
+                QFile::setPermissions(folder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QDir(lock).removeRecursively();
+            });
+        if (readOnlyFolder)
+        {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            QFile probe(folder + "/probe");
+            if (probe.open(QIODevice::WriteOnly))
+                QSKIP("this user writes the folder all the same (root ignores permissions)");
+        }
+        else
+        {
+            QVERIFY(QDir().mkpath(lock));
+        }
+
+        COstrelDoc doc;
+        QVERIFY(doc.OnNewDocument());
+        QCOMPARE(doc.Speed, 11);
+        QString message;
+        RunConfig(doc,
+                  [&](CConfigDlg* dlg)
+                  {
+                      WhenModal<QMessageBox>(
+                          [&](QMessageBox* box)
+                          {
+                              message = box->text();
+                              box->accept();
+                          });
+                      Edit(dlg, IDC_SPEED)->setText("999");
+                      Edit(dlg, IDC_X)->setText("40");
+                      Click(dlg, IDOK);
+                  });
+        QVERIFY2(message.contains(QDir::toNativeSeparators(m_sandbox->ProfileFile())),
+                 qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QCOMPARE(m_sandbox->ReadProfile(), before);
+        QCOMPARE(doc.Speed, 999);
+        QVERIFY(doc.OnNewDocument());
+        QCOMPARE(doc.Speed, 999);
+        QCOMPARE(Size(doc.m_slide)[0], 40);
     }
 
     void drawStyleOutsideTheStylesStoresMinusOne()

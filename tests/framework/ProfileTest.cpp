@@ -3,6 +3,61 @@
 
 #include <QtTest>
 
+#include <functional>
+
+namespace
+{
+// Ways a profile can refuse a write: each makes the sandbox's settings file unwritable and
+// says whether it binds the user running the test (permissions do not bind root).
+using Blocker = std::function<bool(const CProfileSandbox&)>;
+
+bool CanCreateIn(const QString& folder)
+{
+    QFile probe(folder + QStringLiteral("/probe"));
+    const bool created = probe.open(QIODevice::WriteOnly);
+    probe.remove();
+    return created;
+}
+
+const Blocker FolderInPlaceOfFile = [](const CProfileSandbox& sandbox)
+{ return QDir().mkpath(sandbox.ProfileFile()); };
+const Blocker FileInPlaceOfFolder = [](const CProfileSandbox& sandbox)
+{
+    QFile file(QFileInfo(sandbox.ProfileFile()).absolutePath());
+    return file.open(QIODevice::WriteOnly);
+};
+const Blocker FolderInPlaceOfLock = [](const CProfileSandbox& sandbox)
+{ return QDir().mkpath(sandbox.ProfileFile() + ".lock"); };
+const Blocker ReadOnlyFolder = [](const CProfileSandbox& sandbox)
+{
+    const QString folder = QFileInfo(sandbox.ProfileFile()).absolutePath();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    return !CanCreateIn(folder);
+};
+const Blocker ReadOnlyFile = [](const CProfileSandbox& sandbox)
+{
+    QFile::setPermissions(sandbox.ProfileFile(), QFile::ReadOwner);
+    QFile file(sandbox.ProfileFile());
+    return !file.open(QIODevice::Append);
+};
+
+// Undoes every blocker above.
+void Unblock(const CProfileSandbox& sandbox)
+{
+    const QString folder = QFileInfo(sandbox.ProfileFile()).absolutePath();
+    if (QFileInfo(folder).isFile())
+        QFile::remove(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFileInfo(sandbox.ProfileFile()).isDir())
+        QDir(sandbox.ProfileFile()).removeRecursively();
+    else
+        QFile::setPermissions(sandbox.ProfileFile(), QFile::ReadOwner | QFile::WriteOwner);
+    QDir(sandbox.ProfileFile() + ".lock").removeRecursively();
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Blocker)
+
 // The per-user profile: integers stored under the company key and the application name,
 // anything that is not an integer read as absent.
 class ProfileTest : public QObject
@@ -55,6 +110,77 @@ private slots:
         CWinApp app("Ostrel");
         app.SetRegistryKey("NORVEX");
         QCOMPARE(app.GetProfileInt("Settings", "Speed", 42), expected);
+    }
+
+    void valuesWrittenTogetherLandInOneFile()
+    {
+        CProfileSandbox sandbox;
+        {
+            CWinApp app("Ostrel");
+            app.SetRegistryKey("NORVEX");
+            QString error;
+            QVERIFY(app.WriteProfileInts("Settings", {{"Speed", 250}, {"X", 40}, {"Limit2", -1}},
+                                         &error));
+            QVERIFY(error.isEmpty());
+        }
+        QSettings settings("NORVEX", "Ostrel");
+        QCOMPARE(settings.value("Settings/Speed").toInt(), 250);
+        QCOMPARE(settings.value("Settings/X").toInt(), 40);
+        QCOMPARE(settings.value("Settings/Limit2").toInt(), -1);
+    }
+
+    // A write the file refuses: the caller learns the file and the reason, the file keeps
+    // every old value, the new ones serve for the rest of the run, and once the file takes
+    // writes again the next write stores them too.
+    void refusedWriteSaysWhyAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<Blocker>("block");
+        QTest::addColumn<bool>("oldFile"); // whether a file of old values can be there
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder in place of the file")
+            << FolderInPlaceOfFile << false << "a folder of that name is in its place";
+        QTest::newRow("file in place of its folder")
+            << FileInPlaceOfFolder << false << "NORVEX is a file, not a folder";
+        QTest::newRow("folder in place of the lock file")
+            << FolderInPlaceOfLock << true << "a folder is in the place of its lock file";
+        QTest::newRow("read-only folder") << ReadOnlyFolder << true << "NORVEX is read-only";
+        QTest::newRow("read-only file") << ReadOnlyFile << true << "the file is read-only";
+    }
+    void refusedWriteSaysWhyAndKeepsTheOldFile()
+    {
+        QFETCH(Blocker, block);
+        QFETCH(bool, oldFile);
+        QFETCH(QString, reason);
+        CProfileSandbox sandbox;
+        if (oldFile)
+        {
+            sandbox.Write("Speed", 60);
+            sandbox.Write("X", 100);
+        }
+        const QByteArray before = sandbox.ReadProfile();
+        const bool blocked = block(sandbox);
+        auto unblock = qScopeGuard([&] { Unblock(sandbox); });
+        if (!blocked)
+            QSKIP("this user writes the file all the same (root ignores permissions)");
+
+        CWinApp app("Ostrel");
+        app.SetRegistryKey("NORVEX");
+        QString error;
+        QVERIFY(!app.WriteProfileInts("Settings", {{"Speed", 250}, {"X", 40}}, &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(sandbox.ProfileFile())),
+                 qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(sandbox.ReadProfile(), before); // what the next start reads
+        QCOMPARE(app.GetProfileInt("Settings", "Speed", 0), 250);
+        QCOMPARE(app.GetProfileInt("Settings", "X", 0), 40);
+
+        unblock.dismiss();
+        Unblock(sandbox);
+        QVERIFY(app.WriteProfileInt("Settings", "Z", 1, &error));
+        QSettings settings("NORVEX", "Ostrel");
+        QCOMPARE(settings.value("Settings/Speed").toInt(), 250);
+        QCOMPARE(settings.value("Settings/X").toInt(), 40);
+        QCOMPARE(settings.value("Settings/Z").toInt(), 1);
     }
 
     void recentFilesAreReadButNeverWritten()
