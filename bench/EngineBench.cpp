@@ -1,10 +1,14 @@
 // One generation of the engine against the plain reference slide, on the same states.
 //
 // Every iteration steps a fresh copy of the state (copied outside the timed region), and only
-// Step() is timed (manual time). The engine runs on 2 threads, the machine the targets are set for.
-// "vs_ref" is the reference's time divided by the engine's, both measured in this run.
+// Step() is timed (manual time). The engine runs on 2 threads, the machine the targets are set for,
+// unless a benchmark's name gives its thread count. "vs_ref" is the reference's time divided by
+// the engine's, both measured in this run; "vs_peer" divides a fixed time measured for a
+// single-threaded peer design (separable Moore sums over a full byte array) on this kind of
+// machine, for the same cells and rule.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <malloc.h>
@@ -28,7 +32,34 @@ enum class EState
     Dense,     // 1000^3, 3D rule, about 10^8 random cells
     Full,      // 1000^3, every cell alive
     Scattered, // 1000^3, about 10^6 random cells
+    // The default run: 100^3, 3D rule, a centred cluster (srand(12345)) and the edge markers,
+    // stepped with the view's auto-spawn; the first states reaching these populations.
+    Growth15k,
+    Growth50k,
+    Growth100k,
+    Moore1000, // 1000^3, Moore survive 4-5 / birth 5, about 10^8 random cells
+    // Soups: random cells in the central cube (half the edge) of an N^3 box, Moore rules.
+    SoupFirst,
 };
+
+// The soups' boxes, densities and rules, with the peer's time for each (ms, one thread).
+struct CSoup
+{
+    int size, percent, surviveLow, surviveHigh, birth;
+    double peerMs;
+};
+constexpr CSoup kSoups[] = {
+    {64, 10, 5, 7, 6, 0.25}, {100, 10, 5, 7, 6, 1.44}, {256, 10, 5, 7, 6, 32.9},
+    {64, 30, 5, 7, 6, 1.69}, {100, 30, 5, 7, 6, 7.95}, {256, 30, 5, 7, 6, 134},
+    {64, 10, 4, 5, 5, 0.79}, {100, 10, 4, 5, 5, 3.24}, {256, 10, 4, 5, 5, 73.8},
+    {64, 30, 4, 5, 5, 1.36}, {100, 30, 4, 5, 5, 5.27}, {256, 30, 4, 5, 5, 90.6},
+};
+constexpr int kSoupCount = static_cast<int>(std::size(kSoups));
+
+EState SoupState(int soup)
+{
+    return static_cast<EState>(static_cast<int>(EState::SoupFirst) + soup);
+}
 
 constexpr unsigned kThreads = 2;
 
@@ -43,6 +74,72 @@ void Scatter(CSlide& slide, double density, unsigned seed)
         for (int cy = 0; cy < y; ++cy)
             for (int cx = gap(random); cx < x; cx += 1 + gap(random))
                 slide.AddCell(cx, cy, cz, true);
+}
+
+// The Moore neighbourhood (the 26 cells around) with survival on [low, high] and birth on one
+// count.
+void SetMooreRule(CSlide& slide, int low, int high, int birth)
+{
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+        slide.m_mask[n] = n != RULE_MASK_CENTRE;
+    for (int c = 0; c < RULE_TABLE_SIZE; ++c)
+    {
+        slide.m_birth[c] = c == birth;
+        slide.m_death[c] = c < low || c > high;
+    }
+}
+
+void BuildSoup(CSlide& slide, const CSoup& soup)
+{
+    slide.Preset3D(soup.size);
+    slide.EraseAll();
+    SetMooreRule(slide, soup.surviveLow, soup.surviveHigh, soup.birth);
+    std::mt19937_64 random(soup.size * 100 + soup.percent);
+    std::bernoulli_distribution alive(soup.percent / 100.0);
+    const int low = soup.size / 4, high = low + soup.size / 2;
+    for (int z = low; z < high; ++z)
+        for (int y = low; y < high; ++y)
+            for (int x = low; x < high; ++x)
+                if (alive(random))
+                    slide.AddCell(x, y, z, true);
+}
+
+// The default run as the view steps it, one generation per call.
+class CDefaultRun
+{
+public:
+    explicit CDefaultRun(CSlide& slide) : m_slide(slide)
+    {
+        m_slide.Preset3D(100);
+        std::srand(12345);
+        m_slide.RandomCluster(true);
+    }
+    void Tick()
+    {
+        const std::uint32_t n = m_slide.GetCellCount();
+        m_stagnant = n == m_last ? m_stagnant + 1 : 0;
+        if (m_stagnant > 10)
+        {
+            m_slide.RandomCluster(false);
+            m_stagnant = 0;
+        }
+        m_last = n;
+    }
+
+private:
+    CSlide& m_slide;
+    std::uint32_t m_last = 0;
+    int m_stagnant = 0;
+};
+
+void BuildGrowth(CSlide& slide, std::uint32_t cells)
+{
+    CDefaultRun run(slide);
+    for (int i = 0; i < 5000 && slide.GetCellCount() < cells; ++i)
+    {
+        run.Tick();
+        slide.Step();
+    }
 }
 
 std::unique_ptr<CSlide> Build(EState state)
@@ -87,6 +184,23 @@ std::unique_ptr<CSlide> Build(EState state)
             for (int y = 0; y < 1000; ++y)
                 for (int x = 0; x < 1000; ++x)
                     slide->AddCell(x, y, z, true);
+        break;
+    case EState::Growth15k:
+        BuildGrowth(*slide, 15000);
+        break;
+    case EState::Growth50k:
+        BuildGrowth(*slide, 50000);
+        break;
+    case EState::Growth100k:
+        BuildGrowth(*slide, 100000);
+        break;
+    case EState::Moore1000:
+        slide->Preset3D(1000);
+        SetMooreRule(*slide, 4, 5, 5);
+        Scatter(*slide, 0.1, 4);
+        break;
+    default:
+        BuildSoup(*slide, kSoups[static_cast<int>(state) - static_cast<int>(EState::SoupFirst)]);
         break;
     }
     return slide;
@@ -160,11 +274,11 @@ void ReferenceStep(benchmark::State& bench, EState which)
     bench.counters["bytes_per_cell"] = static_cast<double>(bytes) / state.GetCellCount();
 }
 
-void EngineStep(benchmark::State& bench, EState which)
+void EngineStepOn(benchmark::State& bench, EState which, unsigned threads, double peerMs)
 {
     const CSlide& state = State(which);
     CSlide slide(10, 10, 1);
-    slide.SetThreadCount(kThreads);
+    slide.SetThreadCount(threads);
     // Step once untimed so that the scratch grid's pages are in place, as between ticks.
     slide.CopyFrom(state);
     slide.Step();
@@ -185,6 +299,50 @@ void EngineStep(benchmark::State& bench, EState which)
     const auto reference = ReferenceSeconds(false).find(which);
     if (reference != ReferenceSeconds(false).end())
         bench.counters["vs_ref"] = reference->second / (total / bench.iterations());
+    if (peerMs > 0)
+        bench.counters["vs_peer"] = peerMs / 1e3 / (total / bench.iterations());
+}
+
+void EngineStep(benchmark::State& bench, EState which)
+{
+    EngineStepOn(bench, which, kThreads, 0);
+}
+
+// The whole default run, generation 1 to saturation: its slowest step against the mean of its
+// last 50, the saturated state's.
+void DefaultRun(benchmark::State& bench)
+{
+    constexpr int kGenerations = 1000;
+    double slowest = 0, saturated = 0;
+    int slowestAt = 0;
+    for (auto _ : bench)
+    {
+        CSlide slide(10, 10, 1);
+        slide.SetThreadCount(kThreads);
+        CDefaultRun run(slide);
+        double total = 0;
+        slowest = saturated = 0;
+        for (int g = 0; g < kGenerations; ++g)
+        {
+            run.Tick();
+            const auto start = std::chrono::steady_clock::now();
+            slide.Step();
+            const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+            total += seconds;
+            if (seconds > slowest)
+            {
+                slowest = seconds;
+                slowestAt = g;
+            }
+            if (g >= kGenerations - 50)
+                saturated += seconds / 50;
+        }
+        bench.SetIterationTime(total);
+    }
+    bench.counters["slowest_ms"] = slowest * 1e3;
+    bench.counters["slowest_gen"] = slowestAt;
+    bench.counters["saturated_ms"] = saturated * 1e3;
+    bench.counters["slowest_vs_saturated"] = slowest / saturated;
 }
 
 // A full walk of the live cells in batches, as the renderer reads them.
@@ -254,6 +412,59 @@ OSTREL_RUN(EngineStep, c_1000cube_sparse, EState::Sparse, 200);
 // The reference's count map alone would need tens of GB for (d) and (e): engine only.
 OSTREL_RUN(EngineStep, d_1000cube_1e8_engine_only, EState::Dense, 10);
 OSTREL_RUN(EngineStep, e_1000cube_full_engine_only, EState::Full, 10);
+// The default run's growth phase, and the whole run's slowest step.
+OSTREL_RUN(ReferenceStep, f_growth_100cube_15k, EState::Growth15k, 5);
+OSTREL_RUN(EngineStep, f_growth_100cube_15k, EState::Growth15k, 200);
+OSTREL_RUN(ReferenceStep, f_growth_100cube_50k, EState::Growth50k, 3);
+OSTREL_RUN(EngineStep, f_growth_100cube_50k, EState::Growth50k, 200);
+OSTREL_RUN(ReferenceStep, f_growth_100cube_100k, EState::Growth100k, 3);
+OSTREL_RUN(EngineStep, f_growth_100cube_100k, EState::Growth100k, 200);
+BENCHMARK(DefaultRun)
+    ->Name("f_default_run_1000_generations")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+// 1000^3, Moore rule, 10 % random; and the thread scaling of the big boxes.
+OSTREL_RUN(EngineStep, h_1000cube_moore_10pct_engine_only, EState::Moore1000, 10);
+
+// The soups, reference first, then the engine on 1 and 2 threads; the thread scaling of the big
+// boxes.
+bool RegisterTables()
+{
+    for (int i = 0; i < kSoupCount; ++i)
+    {
+        const CSoup& soup = kSoups[i];
+        const std::string name =
+            "g_soup_" + std::to_string(soup.size) + "cube_" + std::to_string(soup.percent) +
+            "pct_S" + std::to_string(soup.surviveLow) + std::to_string(soup.surviveHigh) + "B" +
+            std::to_string(soup.birth);
+        const EState state = SoupState(i);
+        const int big = soup.size > 100;
+        benchmark::RegisterBenchmark((name + "_reference").c_str(), ReferenceStep, state)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(big ? 1 : 3);
+        for (unsigned threads : {1u, 2u})
+            benchmark::RegisterBenchmark((name + "_threads" + std::to_string(threads)).c_str(),
+                                         EngineStepOn, state, threads, soup.peerMs)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(big ? 20 : 200);
+    }
+    const std::pair<const char*, EState> big[] = {{"d_1000cube_1e8", EState::Dense},
+                                                  {"e_1000cube_full", EState::Full},
+                                                  {"h_1000cube_moore_10pct", EState::Moore1000}};
+    for (const auto& [name, state] : big)
+        for (unsigned threads : {1u, 2u, 4u, 8u})
+            benchmark::RegisterBenchmark(
+                (std::string("scaling_") + name + "_threads" + std::to_string(threads)).c_str(),
+                EngineStepOn, state, threads, 0.0)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+    return true;
+}
+const bool g_registered = RegisterTables();
 // The renderer's walk: the saturated 100^3 box, about 10^6 cells scattered over a 1000^3
 // box (one cell in most rows: the engine's worst case), and the full box.
 OSTREL_RUN(ReferenceWalk, walk_saturated_100cube, EState::Saturated, 20);

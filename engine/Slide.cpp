@@ -7,13 +7,11 @@
 #include <ctime>
 #include <thread>
 
+#include "WorkerPool.h"
+
 namespace
 {
 constexpr int kMaxSize = 1000;
-// How many counted cells of the sparse step cost as much as one row of the dense step.
-constexpr std::uint64_t kRowCostPerCountedCell = 25;
-// The sparse step's lists stay small: at most this many counted cells (4 bytes each, twice).
-constexpr std::uint64_t kMaxCountedCells = std::uint64_t{1} << 22;
 
 unsigned HardwareThreads()
 {
@@ -249,26 +247,4 @@ void CSlide::SetThreadCount(unsigned count)
 std::size_t CSlide::GetMemoryUsage() const
 {
     return sizeof *this + m_cells.MemoryBytes() + m_next.MemoryBytes();
-}
-
-void CSlide::Step()
-{
-    // Listing every counted cell costs a few nanoseconds per live cell and mask entry;
-    // stepping a row word by word costs about a hundred and fifty, and a live row reaches
-    // up to nine.
-    const auto entries = static_cast<std::uint64_t>(
-        std::count_if(m_mask, m_mask + RULE_MASK_SIZE, [](std::uint8_t m) { return m != 0; }));
-    std::uint64_t liveRows = 0;
-    for (int z = 0; z < m_cells.SizeZ(); ++z)
-        for (int i = 0; i < m_cells.PlaneRowWords(); ++i)
-            liveRows += std::popcount(m_cells.PlaneRows(z)[i]);
-    const std::uint64_t counted = m_population * (entries + 1);
-    if (counted <= kMaxCountedCells && counted < liveRows * 9 * kRowCostPerCountedCell)
-        StepSparse();
-    else
-        StepDense();
-
-    if (m_limit1 > 0 && static_cast<std::int64_t>(m_population) < m_limit1)
-        RandomCluster(false);
-    ResetCursor();
 }

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "CellGrid.h"
 #include "RuleSet.h"
 
 class CStepProgram;
+class CWorkerPool;
 
 // A cell's packed key: (z << 20) | (y << 10) | x, each coordinate 10 bits. Ascending keys
 // order cells by z, then y, then x.
@@ -59,6 +61,15 @@ public:
     // Worker threads of Step; 0 means one per hardware thread. Small steps use one thread
     // whatever the count, and results never depend on it.
     void SetThreadCount(unsigned count);
+    // How Step computes a generation. Every way gives the same result; Auto picks the one its
+    // cost model expects to be fastest. The others are for tests and benchmarks.
+    enum class EStepPath
+    {
+        Auto,
+        Sparse,
+        Dense,
+    };
+    void SetStepPath(EStepPath path) { m_stepPath = path; }
     // Bytes held by the slide's cell storage.
     std::size_t GetMemoryUsage() const;
 
@@ -75,20 +86,14 @@ public:
     std::uint32_t m_stable;
 
 private:
-    struct CTally
-    {
-        std::uint64_t stable = 0;
-        std::uint64_t population = 0;
-    };
-
     bool Inside(int x, int y, int z) const;
     void Relayout(int x, int y, int z);
     void FindRowsToStep(const CStepProgram& program, std::vector<std::uint64_t>& rows) const;
-    void StepPlanes(const CStepProgram& program, const std::vector<std::uint64_t>& rows, int zBegin,
-                    int zEnd, CTally& tally);
     void RefuseBirthsOverLimit();
     void StepSparse();
-    void StepDense();
+    void StepDense(const CStepProgram& program, std::vector<std::uint64_t>& rows);
+    // Threads worth starting for a dense step over this many rows.
+    unsigned DenseThreads(std::uint64_t rows) const;
     void SeekWord(int z, int y, int w);
     void AdvanceScan();
     void FillAhead();
@@ -98,6 +103,8 @@ private:
     CCellGrid m_next; // scratch of Step
     std::uint64_t m_population = 0;
     unsigned m_threads = 1;
+    EStepPath m_stepPath = EStepPath::Auto;
+    std::unique_ptr<CWorkerPool> m_pool; // the dense step's threads, started when first needed
 
     // The render cursor: words queued for the walk, and the scan of the occupancy indexes
     // past them: the word at (w, y, z), the non-zero words of its row after it, and the

@@ -2,16 +2,18 @@
 // reach, the planes split into slabs across threads.
 #include <algorithm>
 #include <bit>
-#include <thread>
 
+#include "DenseWorker.h"
 #include "Slide.h"
 #include "StepProgram.h"
+#include "WorkerPool.h"
 
 namespace
 {
-// Below this many rows to step a step runs on the calling thread alone: starting a thread
-// costs about as much as stepping a few thousand rows.
-constexpr std::uint64_t kRowsPerThread = 4096;
+// Each thread gets this many rows to step at least. Waking a waiting thread costs up to
+// about 50 microseconds on a virtual machine, about a thousand rows' work, so a thread pays
+// only with twice that; below it one thread is faster than two.
+constexpr std::uint64_t kRowsPerThread = 2048;
 
 // dst |= src moved `dy` bits up (dy in -1..1), over a bitmap of `words` words.
 void OrShifted(const std::uint64_t* src, int dy, int words, std::uint64_t* dst)
@@ -50,150 +52,6 @@ void CSlide::FindRowsToStep(const CStepProgram& program, std::vector<std::uint64
         const int spare = words * 64 - m_cells.SizeY();
         out[words - 1] &= ~std::uint64_t{0} >> spare;
     }
-}
-
-// Computes planes [zBegin, zEnd) of the next generation into m_next, word by word over the
-// words that a live cell can reach.
-void CSlide::StepPlanes(const CStepProgram& program, const std::vector<std::uint64_t>& rows,
-                        int zBegin, int zEnd, CTally& tally)
-{
-    const int sizeY = m_cells.SizeY(), sizeZ = m_cells.SizeZ();
-    const int rowWords = m_cells.RowWords(), planeWords = m_cells.PlaneRowWords();
-    const unsigned allWords = (1u << rowWords) - 1;
-    const std::uint64_t lastMask = m_cells.LastWordMask();
-    const CStepProgram::CReach& reach = program.Reach();
-    const std::uint64_t* cells = m_cells.Words();
-    std::uint64_t* next = m_next.Words();
-
-    std::vector<std::uint64_t> scratch(program.ScratchWords());
-    std::uint64_t out[CStepProgram::kBatch];
-    CStepProgram::CSegment segments[CStepProgram::kBatch];
-    int segmentCount = 0, batchLength = 0;
-
-    auto store = [&](std::size_t j, std::uint64_t word, int w, int y, int z)
-    {
-        if (w == rowWords - 1)
-            word &= lastMask;
-        // The plane was cleared before, so a dead word costs no write.
-        if (!word)
-            return;
-        next[j] = word;
-        tally.stable += std::popcount(cells[j] & word);
-        tally.population += std::popcount(word);
-        m_next.MarkWord(y, z, w);
-    };
-    auto flush = [&]
-    {
-        program.Run(cells, segments, segmentCount, batchLength, scratch.data(), out);
-        int position = 0;
-        for (int s = 0; s < segmentCount; ++s)
-        {
-            const CStepProgram::CSegment& segment = segments[s];
-            int w = segment.w, y = segment.y;
-            for (int i = 0; i < segment.length; ++i)
-            {
-                store(segment.index + i, out[position++], w, y, segment.z);
-                if (++w == rowWords)
-                {
-                    w = 0;
-                    ++y;
-                }
-            }
-        }
-        segmentCount = batchLength = 0;
-    };
-    auto add = [&](std::size_t index, int length, int w, int y, int z, unsigned empty)
-    {
-        if (length == 1)
-        {
-            store(index, program.RunWord(cells + index, empty), w, y, z);
-            return;
-        }
-        while (length > 0)
-        {
-            const int take = std::min(length, CStepProgram::kBatch - batchLength);
-            CStepProgram::CSegment* last = segmentCount ? &segments[segmentCount - 1] : nullptr;
-            if (last && last->index + last->length == index && !last->empty && !empty)
-                last->length += take;
-            else
-                segments[segmentCount++] = {index, take, w, y, z, empty};
-            batchLength += take;
-            index += take;
-            length -= take;
-            w += take;
-            y += w / rowWords;
-            w %= rowWords;
-            if (batchLength == CStepProgram::kBatch)
-                flush();
-        }
-    };
-
-    // The source rows the mask reads, relative to the row stepped.
-    struct CPair
-    {
-        int dy, dz;
-        bool up, down;
-    };
-    CPair pairs[9];
-    int pairCount = 0;
-    for (int dz = -1; dz <= 1; ++dz)
-        for (int dy = -1; dy <= 1; ++dy)
-            if (reach.rows[dy + 1][dz + 1])
-                pairs[pairCount++] = {dy, dz, reach.up[dy + 1][dz + 1], reach.down[dy + 1][dz + 1]};
-
-    for (int z = zBegin; z < zEnd; ++z)
-    {
-        m_next.ClearPlane(z);
-        const std::uint64_t* need = &rows[static_cast<std::size_t>(z) * planeWords];
-        for (int i = 0; i < planeWords; ++i)
-            for (std::uint64_t bits = need[i]; bits; bits &= bits - 1)
-            {
-                const int y = i * 64 + std::countr_zero(bits);
-                // The words of this row that a live cell reaches, and the source rows that
-                // hold none.
-                unsigned words = m_cells.RowMask(y, z);
-                unsigned empty = words ? 0 : 1u << CStepProgram::kOwnRow;
-                unsigned sources[9];
-                for (int p = 0; p < pairCount; ++p)
-                {
-                    const int sy = y - pairs[p].dy, sz = z - pairs[p].dz;
-                    sources[p] = sy < 0 || sy >= sizeY || sz < 0 || sz >= sizeZ
-                                     ? 0
-                                     : m_cells.RowMask(sy, sz);
-                    if (!sources[p])
-                        empty |= 1u << CStepProgram::Pair(pairs[p].dy, pairs[p].dz);
-                    words |= sources[p];
-                }
-                // A shift along x crosses into the next word only from an edge bit.
-                for (int p = 0; p < pairCount && words != allWords; ++p)
-                {
-                    const unsigned source = sources[p];
-                    const bool up = pairs[p].up, down = pairs[p].down;
-                    unsigned across =
-                        ((up ? source << 1 : 0) | (down ? source >> 1 : 0)) & ~words & allWords;
-                    const std::uint64_t* from =
-                        cells + m_cells.RowIndex(y - pairs[p].dy, z - pairs[p].dz);
-                    for (; across; across &= across - 1)
-                    {
-                        const int w = std::countr_zero(across);
-                        if ((up && w > 0 && (source >> (w - 1) & 1) && from[w - 1] >> 63) ||
-                            (down && (source >> (w + 1) & 1) && (from[w + 1] & 1)))
-                            words |= 1u << w;
-                    }
-                }
-                words &= allWords;
-                const std::size_t row = m_cells.RowIndex(y, z);
-                while (words)
-                {
-                    const int first = std::countr_zero(words);
-                    const int length = std::countr_one(words >> first);
-                    add(row + first, length, first, y, z, empty);
-                    words &= ~(((1u << length) - 1) << first);
-                }
-            }
-    }
-    if (batchLength)
-        flush();
 }
 
 // Refuses, in ascending key order, the births that find the population above Limit2, each
@@ -266,11 +124,16 @@ void CSlide::RefuseBirthsOverLimit()
 
 // Steps every row that a live cell reaches, the planes split into slabs of about equal work,
 // one per thread.
-void CSlide::StepDense()
+unsigned CSlide::DenseThreads(std::uint64_t rows) const
 {
-    const CStepProgram program(m_mask, m_birth, m_death, m_cells.RowWords(), m_cells.PlaneStride());
-    std::vector<std::uint64_t> rows;
-    FindRowsToStep(program, rows);
+    return static_cast<unsigned>(std::clamp<std::uint64_t>(
+        rows / kRowsPerThread, 1, std::min<unsigned>(m_threads, m_cells.SizeZ())));
+}
+
+void CSlide::StepDense(const CStepProgram& program, std::vector<std::uint64_t>& rows)
+{
+    if (rows.empty())
+        FindRowsToStep(program, rows);
     const int sizeZ = m_cells.SizeZ(), planeWords = m_cells.PlaneRowWords();
     std::vector<std::uint64_t> work(sizeZ + 1, 0);
     for (int z = 0; z < sizeZ; ++z)
@@ -281,41 +144,45 @@ void CSlide::StepDense()
         work[z + 1] = work[z] + planeRows;
     }
     const std::uint64_t total = work[sizeZ];
-    const unsigned threads = static_cast<unsigned>(
-        std::clamp<std::uint64_t>(total / kRowsPerThread, 1, std::min<unsigned>(m_threads, sizeZ)));
-    std::vector<CTally> tallies(threads);
-    if (threads == 1)
-        StepPlanes(program, rows, 0, sizeZ, tallies[0]);
-    else
+    const unsigned threads = DenseThreads(total);
+    // Every allocation comes before the first thread: a thread that ran out of memory could
+    // only end the program.
+    std::vector<CDenseWorker> workers;
+    workers.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back(program, m_cells, m_next);
+    std::vector<int> slabs(threads + 1, sizeZ);
+    slabs[0] = 0;
+    for (unsigned t = 1; t < threads; ++t)
     {
-        std::vector<std::jthread> workers;
-        int zBegin = 0;
-        for (unsigned t = 0; t < threads; ++t)
-        {
-            const std::uint64_t goal = total * (t + 1) / threads;
-            int zEnd = t + 1 == threads ? sizeZ : zBegin;
-            while (zEnd < sizeZ && work[zEnd] < goal)
-                ++zEnd;
-            workers.emplace_back([&, zBegin, zEnd, t]
-                                 { StepPlanes(program, rows, zBegin, zEnd, tallies[t]); });
-            zBegin = zEnd;
-        }
+        const std::uint64_t goal = total * t / threads;
+        int z = slabs[t - 1];
+        while (z < sizeZ && work[z] < goal)
+            ++z;
+        slabs[t] = z;
     }
+    if (threads > 1 && !m_pool)
+        m_pool = std::make_unique<CWorkerPool>();
+    if (threads > 1)
+        m_pool->Run(threads,
+                    [&](unsigned t) { workers[t].StepPlanes(rows, slabs[t], slabs[t + 1]); });
+    else
+        workers[0].StepPlanes(rows, 0, sizeZ);
 
     if (m_limit2 > 0)
         RefuseBirthsOverLimit();
     else
     {
-        CTally sum;
-        for (const CTally& tally : tallies)
+        std::uint64_t stable = 0, population = 0;
+        for (const CDenseWorker& worker : workers)
         {
-            sum.stable += tally.stable;
-            sum.population += tally.population;
+            stable += worker.Stable();
+            population += worker.Population();
         }
-        m_stable = static_cast<std::uint32_t>(sum.stable);
-        m_births = static_cast<std::uint32_t>(sum.population - sum.stable);
-        m_deaths = static_cast<std::uint32_t>(m_population - sum.stable);
-        m_population = sum.population;
+        m_stable = static_cast<std::uint32_t>(stable);
+        m_births = static_cast<std::uint32_t>(population - stable);
+        m_deaths = static_cast<std::uint32_t>(m_population - stable);
+        m_population = population;
     }
     std::swap(m_cells, m_next);
 }
