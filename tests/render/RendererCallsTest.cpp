@@ -182,38 +182,41 @@ TEST(RendererCalls, MatchThePlainRendererOnRandomViews)
 }
 
 // Enough cells that the projection, the sort and the sprites are shared by two threads, and
-// face-on views whose depths hold hundreds of keys each, for the sort's counting passes.
+// face-on views of thin slides whose depths hold hundreds of keys each, for the sort's
+// counting passes within a depth.
 TEST(RendererCalls, MatchThePlainRendererOnLargeSlides)
 {
     struct CLargeCase
     {
+        int sizeX, sizeY, sizeZ, cells;
         CRenderParams params;
-        int cells;
     };
     const CLargeCase cases[] = {
-        {{140, 45, 5.0, 1000, 1000, CELLTYPE_CIRCLES}, 60000},
-        {{0, 300, 2.0, 700, 900, CELLTYPE_SQUARES}, 60000},
-        {{0, 0, 2.0, 1000, 1000, CELLTYPE_SQUARES}, 60000},
-        {{0, 0, 3.0, 990, 700, CELLTYPE_CIRCLES}, 8000},
-        {{0, 0, 3.0, 1920, 1080, CELLTYPE_CIRCLES}, 60000},
-        {{0, 0, 2.0, 1300, 1000, CELLTYPE_SQUARES_NO_OUTLINE}, 8000},
-        {{30, 20, 9.0, 4096, 4096, CELLTYPE_CIRCLES_NO_OUTLINE}, 60000},
+        {200, 200, 200, 60000, {140, 45, 5.0, 1000, 1000, CELLTYPE_CIRCLES}},
+        {200, 200, 200, 60000, {0, 300, 2.0, 700, 900, CELLTYPE_SQUARES}},
+        {300, 300, 1, 40000, {0, 0, 2.0, 1000, 1000, CELLTYPE_SQUARES}},
+        {100, 100, 3, 3000, {0, 0, 3.0, 990, 700, CELLTYPE_CIRCLES}},
+        {300, 300, 1, 40000, {0, 0, 3.0, 1920, 1080, CELLTYPE_CIRCLES}},
+        {100, 100, 2, 3000, {0, 0, 2.0, 1300, 1000, CELLTYPE_SQUARES_NO_OUTLINE}},
+        {200, 200, 200, 60000, {30, 20, 9.0, 4096, 4096, CELLTYPE_CIRCLES_NO_OUTLINE}},
     };
     CRenderer renderer;
     CRefRenderer reference;
-    CSlide slide(200, 200, 200);
     unsigned seed = 500;
     for (const CLargeCase& c : cases)
     {
         const CRenderParams& params = c.params;
-        SCOPED_TRACE(testing::Message() << "angles " << params.angleX << "/" << params.angleY
-                                        << " client " << params.width << "x" << params.height);
+        SCOPED_TRACE(testing::Message()
+                     << c.sizeX << "x" << c.sizeY << "x" << c.sizeZ << " angles " << params.angleX
+                     << "/" << params.angleY << " client " << params.width << "x" << params.height);
+        CSlide slide(c.sizeX, c.sizeY, c.sizeZ);
         FillRandomSlide(slide, ++seed, c.cells);
         CRecordingSurface expected;
         reference.RenderSlide(slide, params, expected);
         ExpectSameCalls(Render(renderer, slide, params), expected.m_calls);
     }
 }
+
 // On a high-density screen the view passes twice the client area and twice the zoom at
 // pixel ratio 2: every call is the ratio-1 call at twice the size, rims and edges included.
 TEST(RendererCalls, RatioTwoDoublesTheFrame)
