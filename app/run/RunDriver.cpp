@@ -1,0 +1,267 @@
+#include "RunDriver.h"
+
+#include "AutoSpawn.h"
+#include "PatternFile.h"
+#include "Picture.h"
+#include "Progress.h"
+#include "RasterSurface.h"
+#include "Renderer.h"
+#include "RunSetup.h"
+#include "Slide.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <optional>
+
+namespace
+{
+std::string Reason()
+{
+    return std::strerror(errno);
+}
+
+// The file a finished run writes its last generation into: the format is checked before
+// the run, so a long run is not lost to a name that cannot be written.
+CRunResult CheckSave(const CRunOptions& options, const CSlide& slide)
+{
+    if (options.save.empty())
+        return {};
+    CPatternFormat format{};
+    PatternFormatFromPath(options.save, format);
+    CPattern shape;
+    slide.GetDimensions(shape.x, shape.y, shape.z);
+    shape.rules = GetRules(slide);
+    std::string why;
+    if (!CanWritePattern(shape, format, why))
+        return {RUN_FAILED, options.save + ": " + why};
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(options.save).parent_path();
+    if (dir.empty())
+        dir = ".";
+    if (!std::filesystem::is_directory(dir, ec) || access(dir.c_str(), W_OK) != 0)
+        return {RUN_FAILED, options.save + ": cannot write into the folder " + dir.string()};
+    return {};
+}
+
+CRunResult Save(const CRunOptions& options, const CSlide& slide)
+{
+    CPatternFormat format{};
+    PatternFormatFromPath(options.save, format);
+    const std::string text = WritePattern(PatternFromSlide(slide), format);
+    std::ofstream file(options.save, std::ios::binary | std::ios::trunc);
+    if (file)
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file)
+        file.close();
+    if (!file)
+        return {RUN_FAILED, options.save + ": cannot write: " + Reason()};
+    return {};
+}
+
+// The CSV rows, on a file or standard output.
+class CCsvWriter
+{
+public:
+    ~CCsvWriter()
+    {
+        if (m_file && m_file != stdout)
+            std::fclose(m_file);
+    }
+
+    CRunResult Open(const std::string& path)
+    {
+        m_path = path;
+        m_file = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+        if (!m_file)
+            return {RUN_FAILED, path + ": cannot write: " + Reason()};
+        std::fputs("generation,population,births,stable,deaths,step_ms\n", m_file);
+        return {};
+    }
+    bool IsOpen() const { return m_file != nullptr; }
+
+    void Row(std::int64_t generation, const CSlide& slide, double stepMs)
+    {
+        std::fprintf(m_file, "%lld,%u,%u,%u,%u,%.3f\n", static_cast<long long>(generation),
+                     slide.GetCellCount(), slide.m_births, slide.m_stable, slide.m_deaths, stepMs);
+    }
+
+    CRunResult Close()
+    {
+        if (!m_file)
+            return {};
+        const bool failed = std::fflush(m_file) != 0 || std::ferror(m_file);
+        const bool closed = m_file == stdout || std::fclose(m_file) == 0;
+        m_file = nullptr;
+        if (failed || !closed)
+            return {RUN_FAILED, m_path + ": cannot write: " + Reason()};
+        return {};
+    }
+
+private:
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+};
+
+// The pictures: the window's renderer and back buffer at the asked size.
+class CPictureWriter
+{
+public:
+    explicit CPictureWriter(const CRunOptions& options)
+        : m_options(options), m_surface(options.imageWidth, options.imageHeight)
+    {
+        m_renderer.BuildGradient(options.color1, options.color2);
+        m_params.angleX = options.angleX;
+        m_params.angleY = options.angleY;
+        m_params.zoom = options.zoom;
+        m_params.width = options.imageWidth;
+        m_params.height = options.imageHeight;
+        m_params.cellType = options.style;
+    }
+
+    CRunResult Write(CSlide& slide, std::int64_t generation)
+    {
+        m_renderer.RenderSlide(slide, m_params, m_surface);
+        const std::string path = PictureName(m_options.pngDir, generation);
+        std::string error;
+        if (!WritePicture(m_surface, path, error))
+            return {RUN_FAILED, path + ": cannot write: " + error};
+        return {};
+    }
+
+private:
+    const CRunOptions& m_options;
+    CRenderer m_renderer;
+    CRenderParams m_params{};
+    CRasterSurface m_surface;
+};
+
+void Append(std::string& to, const std::string& line)
+{
+    if (line.empty())
+        return;
+    if (!to.empty())
+        to += '\n';
+    to += line;
+}
+
+// The first failure decides the code; later messages are added below it.
+void Merge(CRunResult& into, const CRunResult& next)
+{
+    if (into.code == RUN_OK || into.code == RUN_INTERRUPTED)
+        into.code = next.code != RUN_OK ? next.code : into.code;
+    Append(into.message, next.message);
+}
+
+std::string OutOfMemory(const CSlide& slide, std::int64_t generation)
+{
+    int x = 0, y = 0, z = 0;
+    slide.GetDimensions(x, y, z);
+    return "out of memory at generation " + std::to_string(generation) + " (box " +
+           std::to_string(x) + " x " + std::to_string(y) + " x " + std::to_string(z) + ", " +
+           std::to_string(slide.GetCellCount()) + " live cells)";
+}
+
+// The generations themselves; returns why they stopped early, if they did.
+CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter& csv,
+                          const volatile std::sig_atomic_t* stop)
+{
+    std::optional<CPictureWriter> pictures;
+    CProgressLine progress(!options.quiet && isatty(STDERR_FILENO), options.generations);
+    CAutoSpawn spawn;
+    std::int64_t generation = 0;
+    try
+    {
+        if (!options.pngDir.empty())
+        {
+            std::error_code ec;
+            std::filesystem::create_directories(options.pngDir, ec);
+            if (!std::filesystem::is_directory(options.pngDir, ec))
+                return {RUN_FAILED, options.pngDir + ": cannot make the folder"};
+            pictures.emplace(options);
+        }
+        for (;; ++generation)
+        {
+            if (generation > 0)
+            {
+                if (options.spawn)
+                    spawn.BeforeStep(slide);
+                const auto start = std::chrono::steady_clock::now();
+                slide.Step();
+                const std::chrono::duration<double, std::milli> took =
+                    std::chrono::steady_clock::now() - start;
+                if (csv.IsOpen())
+                    csv.Row(generation, slide, took.count());
+            }
+            else if (csv.IsOpen())
+                csv.Row(0, slide, 0.0);
+            if (pictures && generation % options.every == 0)
+            {
+                const CRunResult written = pictures->Write(slide, generation);
+                if (written.code != RUN_OK)
+                    return written;
+            }
+            progress.Update(generation, slide.GetCellCount());
+            if (generation >= options.generations)
+                return {};
+            if (stop && *stop)
+                return {RUN_INTERRUPTED,
+                        "interrupted after generation " + std::to_string(generation)};
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {RUN_FAILED, OutOfMemory(slide, generation)};
+    }
+}
+} // namespace
+
+CRunResult RunHeadless(const CRunOptions& options, const volatile std::sig_atomic_t* stop)
+{
+    std::unique_ptr<CSlide> slide;
+    CRunResult result;
+    try
+    {
+        slide = std::make_unique<CSlide>(100, 100, 100);
+        result = SetUpSlide(options, *slide);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {RUN_FAILED, slide ? OutOfMemory(*slide, 0) : "out of memory"};
+    }
+    if (result.code != RUN_OK)
+        return result;
+    Merge(result, CheckSave(options, *slide));
+    if (result.code != RUN_OK)
+        return result;
+
+    CCsvWriter csv;
+    if (!options.csv.empty())
+    {
+        Merge(result, csv.Open(options.csv));
+        if (result.code != RUN_OK)
+            return result;
+    }
+    // Whatever stopped the generations, the rows so far and the last slide are still written.
+    Merge(result, RunGenerations(options, *slide, csv, stop));
+    Merge(result, csv.Close());
+    if (!options.save.empty())
+    {
+        try
+        {
+            Merge(result, Save(options, *slide));
+        }
+        catch (const std::bad_alloc&)
+        {
+            Merge(result, {RUN_FAILED, options.save + ": out of memory while saving"});
+        }
+    }
+    return result;
+}

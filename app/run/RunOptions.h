@@ -1,0 +1,75 @@
+#pragma once
+
+#include "RuleNotation.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+
+// Everything a headless run is asked to do, read from the command line.
+struct CRunOptions
+{
+    std::string pattern; // pattern file to start from; empty for a preset
+    bool preset2D = false;
+    bool presetGiven = false;
+
+    // Box size as given: 0, 1, 2 or 3 numbers; resolved against the preset or the pattern.
+    int sizeCount = 0;
+    int size[3] = {0, 0, 0};
+
+    bool ruleGiven = false;
+    CRules rules;
+
+    bool seedGiven = false;
+    unsigned seed = 0;
+    bool cluster = false;
+    std::int64_t generations = 100;
+    bool spawn = false;
+    bool limit1Given = false;
+    bool limit2Given = false;
+    std::int32_t limit1 = 0;
+    std::int32_t limit2 = 0;
+    unsigned threads = 0; // 0: one per hardware thread
+
+    std::string csv; // "-" for standard output
+    std::string pngDir;
+    std::int64_t every = 1;
+    int imageWidth = 1000;
+    int imageHeight = 1000;
+    int angleX = 140;
+    int angleY = 45;
+    double zoom = 14.0;
+    int style = 0;
+    // The window's default colours, 0x00BBGGRR: deep blue far, light red near.
+    std::uint32_t color1 = 13438215;
+    std::uint32_t color2 = 5460991;
+
+    std::string save;
+    bool quiet = false;
+};
+
+struct CRunCommandLine
+{
+    enum class EAction
+    {
+        Run,
+        ShowHelp,
+        ShowVersion,
+        Fail
+    };
+
+    EAction action = EAction::Run;
+    CRunOptions options;
+    QString output; // the help, the version, or the error followed by the usage
+};
+
+// The usage text, as --help prints it.
+QString RunUsage();
+
+// Reads the arguments, the program's name first. Every refusal names the option or value.
+CRunCommandLine ParseRunCommandLine(const QStringList& arguments);
+
+// The largest picture side, so that a picture's pixels stay well below a gigabyte.
+constexpr int MAX_IMAGE_SIDE = 16384;

@@ -1,0 +1,196 @@
+#include "RunProgram.h"
+
+#include "PatternFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// What a run writes: the CSV rows, standard output and error, the refusals of outputs that
+// cannot be written, the rows and the slide kept on Ctrl+C, the progress line on a terminal,
+// and a clear end when memory runs out.
+class RunOutputsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void CsvHoldsTheCountersOfEachGeneration();
+    void CsvOnStandardOutput();
+    void RefusesOutputsItCannotWrite_data();
+    void RefusesOutputsItCannotWrite();
+    void CtrlCKeepsTheRowsAndTheSlide();
+    void ProgressOnlyOnATerminal();
+    void OutOfMemoryEndsClearly();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void RunOutputsTest::CsvHoldsTheCountersOfEachGeneration()
+{
+    const QString path = m_dir.filePath(QStringLiteral("counters.csv"));
+    const CRunOutput run =
+        RunOstrelRun({"--preset", "2d", "--seed", "5", "--generations", "30", "--csv", path});
+    QVERIFY2(run.code == 0, run.err.constData());
+    // Not a terminal: nothing on standard error, and the CSV went to its file only.
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    const std::vector<CCsvRow> rows = ParseCsv(ReadAll(path));
+    QCOMPARE(rows.size(), std::size_t{31});
+    // Generation 0 is the start: the cluster counted as births, nothing stepped yet.
+    QCOMPARE(rows[0].generation, 0);
+    QVERIFY(rows[0].population > 0);
+    QCOMPARE(rows[0].births, rows[0].population);
+    QCOMPARE(rows[0].stable + rows[0].deaths, 0u);
+    for (std::size_t g = 1; g < rows.size(); ++g)
+    {
+        QCOMPARE(rows[g].generation, static_cast<long long>(g));
+        // Every cell of the generation before either stayed or died, and the births and
+        // deaths make up the change: the columns are the step's own counters.
+        QCOMPARE(rows[g].stable + rows[g].deaths, rows[g - 1].population);
+        QCOMPARE(rows[g].population, rows[g - 1].population + rows[g].births - rows[g].deaths);
+    }
+}
+
+void RunOutputsTest::CsvOnStandardOutput()
+{
+    const CRunOutput run = RunOstrelRun({"--generations", "3", "--csv", "-", "--seed", "2"});
+    QVERIFY2(run.code == 0, run.err.constData());
+    QCOMPARE(ParseCsv(run.out).size(), std::size_t{4});
+}
+
+void RunOutputsTest::RefusesOutputsItCannotWrite_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+    const QString missing = m_dir.filePath(QStringLiteral("no/such/folder"));
+    const QString file = m_dir.filePath(QStringLiteral("plain-file"));
+    QFile plain(file);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QTest::newRow("csv in a missing folder")
+        << QStringList{"--csv", missing + "/rows.csv"} << missing + "/rows.csv";
+    QTest::newRow("pictures where a file is") << QStringList{"--png", file} << file;
+    QTest::newRow("save in a missing folder")
+        << QStringList{"--save", missing + "/end.rle3"} << missing + "/end.rle3";
+    // A 3D box does not fit the 2D format: refused before the run, not after it.
+    QTest::newRow("3d slide as 2d pattern")
+        << QStringList{"--save", m_dir.filePath(QStringLiteral("deep.rle"))}
+        << m_dir.filePath(QStringLiteral("deep.rle"));
+}
+
+void RunOutputsTest::RefusesOutputsItCannotWrite()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    const CRunOutput run = RunOstrelRun(arguments + QStringList{"--generations", "2"});
+    QVERIFY(run.finished);
+    QCOMPARE(run.code, 1);
+    const QString err = QString::fromLocal8Bit(run.err);
+    QVERIFY2(err.contains(named), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("Usage:")), qPrintable(err));
+}
+
+void RunOutputsTest::CtrlCKeepsTheRowsAndTheSlide()
+{
+    const QString csv = m_dir.filePath(QStringLiteral("stopped.csv"));
+    const QString save = m_dir.filePath(QStringLiteral("stopped.rle"));
+    QProcess process;
+    StartRun(process, {"--preset", "2d", "--spawn", "--seed", "3", "--generations", "1000000000",
+                       "--csv", csv, "--save", save});
+    QVERIFY(process.waitForStarted());
+    // Wait for some generations to be under way; the rows are buffered, so watch the time.
+    QTest::qWait(500);
+    QCOMPARE(process.state(), QProcess::Running);
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    const CRunOutput run = Finish(process, 30000);
+    QVERIFY(run.finished);
+    QCOMPARE(run.code, 130);
+    QVERIFY2(run.err.contains("interrupted after generation"), run.err.constData());
+
+    // The rows so far, each whole and in order, and the slide of the last one.
+    const QByteArray text = ReadAll(csv);
+    QVERIFY(text.endsWith('\n'));
+    const std::vector<CCsvRow> rows = ParseCsv(text);
+    QVERIFY(rows.size() > 2);
+    for (std::size_t g = 0; g < rows.size(); ++g)
+        QCOMPARE(rows[g].generation, static_cast<long long>(g));
+    QVERIFY2(run.err.contains(QByteArray::number(rows.back().generation)), run.err.constData());
+    CPattern saved;
+    CPatternError error;
+    QVERIFY2(ReadPatternFile(save.toStdString(), saved, error), error.message.c_str());
+    QCOMPARE(saved.cells.size(), std::size_t{rows.back().population});
+}
+
+void RunOutputsTest::ProgressOnlyOnATerminal()
+{
+    // Standard error on a pseudo-terminal, as when a person runs it.
+    const auto onTerminal = [](const std::vector<const char*>& extra)
+    {
+        std::vector<const char*> argv = {OSTREL_RUN_EXE, "--generations", "25", "--preset",
+                                         "2d",           "--seed",        "4"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.push_back(nullptr);
+        int master = -1;
+        const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0)
+        {
+            execv(argv[0], const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        QByteArray seen;
+        char buffer[4096];
+        for (ssize_t n; pid > 0 && (n = read(master, buffer, sizeof buffer)) > 0;)
+            seen.append(buffer, n);
+        int status = 0;
+        if (pid > 0)
+            waitpid(pid, &status, 0);
+        if (master >= 0)
+            close(master);
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, seen);
+    };
+    const auto [code, shown] = onTerminal({});
+    QCOMPARE(code, 0);
+    QVERIFY2(shown.contains("\r["), shown.constData());
+    QVERIFY2(shown.contains("generation 25/25  population "), shown.constData());
+    QVERIFY2(shown.contains("gen/s"), shown.constData());
+    QVERIFY(shown.endsWith('\n'));
+
+    const auto [quietCode, quiet] = onTerminal({"--quiet"});
+    QCOMPARE(quietCode, 0);
+    QVERIFY2(quiet.isEmpty(), quiet.constData());
+}
+
+void RunOutputsTest::OutOfMemoryEndsClearly()
+{
+    // Room for the program and a small box, not for a 1000^3 one (two bit grids of 125 MB).
+    const QString command = QStringLiteral("ulimit -v %1 && exec '%2' --size 1000 --generations 3 "
+                                           "--threads 1 --quiet")
+                                .arg(OSTREL_RUN_MEMORY_KB)
+                                .arg(QStringLiteral(OSTREL_RUN_EXE));
+    QProcess process;
+    process.setProcessEnvironment(HeadlessEnvironment());
+    process.start(QStringLiteral("/bin/sh"), {"-c", command});
+    const CRunOutput run = Finish(process);
+    QVERIFY(run.finished);
+    QVERIFY2(run.code == 1, run.err.constData());
+    QVERIFY2(run.err.contains("ostrel-run: out of memory"), run.err.constData());
+
+    // The same limit leaves a 100^3 run alone, so it is the box that failed.
+    QProcess small;
+    small.setProcessEnvironment(HeadlessEnvironment());
+    small.start(QStringLiteral("/bin/sh"),
+                {"-c", QString(command).replace(QStringLiteral("--size 1000"),
+                                                QStringLiteral("--size 100"))});
+    const CRunOutput fits = Finish(small);
+    QVERIFY2(fits.code == 0, fits.err.constData());
+}
+
+QTEST_GUILESS_MAIN(RunOutputsTest)
+#include "RunOutputsTest.moc"
