@@ -180,8 +180,14 @@ private:
             RandomFill();
             return "fill";
         default:
+        {
+            // Either way of stepping, or the engine's own choice, on the same cells.
+            static const CSlide::EStepPath kPaths[] = {
+                CSlide::EStepPath::Auto, CSlide::EStepPath::Sparse, CSlide::EStepPath::Dense};
+            m_engine.SetStepPath(kPaths[Uniform(0, 2)]);
             BothSeeded([](auto& s) { s.Step(); });
             return "Step";
+        }
         }
     }
 

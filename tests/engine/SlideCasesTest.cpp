@@ -44,7 +44,7 @@ protected:
     Slide m_slide{100, 100, 100};
 };
 
-using Slides = testing::Types<CSlide, CRefSlide>;
+using Slides = testing::Types<CSlide, CSparseSlide, CDenseSlide, CRefSlide>;
 TYPED_TEST_SUITE(SlideCases, Slides);
 
 TYPED_TEST(SlideCases, SizesAreClamped)

@@ -7,6 +7,16 @@
 
 #include "Slide.h"
 
+// The engine held to one way of stepping, so that both are checked on the same cases.
+template <CSlide::EStepPath path>
+class CSlideOn : public CSlide
+{
+public:
+    CSlideOn(int x, int y, int z) : CSlide(x, y, z) { SetStepPath(path); }
+};
+using CSparseSlide = CSlideOn<CSlide::EStepPath::Sparse>;
+using CDenseSlide = CSlideOn<CSlide::EStepPath::Dense>;
+
 inline CellKey Key(int x, int y, int z)
 {
     return (z << 20) | (y << 10) | x;
