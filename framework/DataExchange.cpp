@@ -9,38 +9,8 @@
 #include <QMessageBox>
 #include <QRadioButton>
 
-#include <limits>
-
 namespace
 {
-// Reads optional sign and decimal digits with spaces around them; `magnitude` is refused
-// once it passes `limit`.
-bool ParseDecimal(const QString& text, bool& negative, std::uint64_t& magnitude,
-                  std::uint64_t limit)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype pos = 0;
-    negative = false;
-    if (pos < trimmed.size() && (trimmed[pos] == u'+' || trimmed[pos] == u'-'))
-    {
-        negative = trimmed[pos] == u'-';
-        ++pos;
-    }
-    if (pos == trimmed.size())
-        return false;
-    magnitude = 0;
-    for (; pos < trimmed.size(); ++pos)
-    {
-        const char16_t c = trimmed[pos].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        magnitude = magnitude * 10 + (c - u'0');
-        if (magnitude > limit)
-            return false;
-    }
-    return true;
-}
-
 void ShowMessage(CDataExchange* pDX, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
@@ -125,29 +95,24 @@ void CDataExchange::Fail()
     throw CDataExchangeFailure();
 }
 
+// Qt's C-locale conversions: decimal digits with an optional sign, spaces around them
+// ignored, and the type's range enforced.
 bool ParseSigned32(const QString& text, std::int32_t& value)
 {
-    bool negative = false;
-    std::uint64_t magnitude = 0;
-    const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int32_t>::max()) + 1;
-    if (!ParseDecimal(text, negative, magnitude, limit))
-        return false;
-    if (!negative && magnitude == limit)
-        return false;
-    value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                               : static_cast<std::int64_t>(magnitude));
-    return true;
+    bool ok = false;
+    const int parsed = text.toInt(&ok, 10);
+    if (ok)
+        value = parsed;
+    return ok;
 }
 
 bool ParseUnsigned32(const QString& text, std::uint32_t& value)
 {
-    bool negative = false;
-    std::uint64_t magnitude = 0;
-    if (!ParseDecimal(text, negative, magnitude, std::numeric_limits<std::uint32_t>::max()) ||
-        negative)
-        return false;
-    value = static_cast<std::uint32_t>(magnitude);
-    return true;
+    bool ok = false;
+    const uint parsed = text.toUInt(&ok, 10);
+    if (ok)
+        value = parsed;
+    return ok;
 }
 
 void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value)

@@ -127,6 +127,13 @@ void DataExchangeTest::ConvertsText_data()
     QTest::newRow("space inside") << "1 2" << false << false << 0LL;
     QTest::newRow("space after sign") << "- 5" << false << false << 0LL;
     QTest::newRow("hexadecimal") << "0x10" << false << false << 0LL;
+    QTest::newRow("tab and newline around") << "\t42\n" << false << true << 42LL;
+    QTest::newRow("group separator") << "1,000" << false << false << 0LL;
+    QTest::newRow("exponent") << "1e3" << false << false << 0LL;
+    QTest::newRow("fraction") << "2.0" << false << false << 0LL;
+    QTest::newRow("digits of another script")
+        << QString::fromUtf8("\u0664\u0662") << false << false << 0LL;
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uff15") << false << false << 0LL;
     QTest::newRow("word") << "abc" << false << false << 0LL;
     QTest::newRow("unsigned max") << "4294967295" << true << true << 4294967295LL;
     QTest::newRow("unsigned colour") << " 13438215 " << true << true << 13438215LL;
