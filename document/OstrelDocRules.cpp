@@ -1,16 +1,17 @@
 #include "OstrelDoc.h"
 
 #include "DocumentHost.h"
+#include "RuleNotation.h"
 #include "RulesPanel.h"
-#include "RulesPanelLogic.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 void COstrelDoc::UpdateRulesPanel()
 {
     // A hidden panel is filled too: it shows the rules when it comes back.
     if (CRulesPanel* panel = m_host ? m_host->GetRulesPanel() : nullptr)
-        PushRules(m_slide, panel);
+        panel->SetRules(GetRules(m_slide));
 }
 
 void COstrelDoc::OnCommit()
@@ -18,6 +19,27 @@ void COstrelDoc::OnCommit()
     CRulesPanel* panel = m_host ? m_host->GetRulesPanel() : nullptr;
     if (!panel)
         return;
-    PullRules(panel, m_slide);
-    m_host->SetMessageText(QStringLiteral("Rules have been updated!"));
+    CRules rules;
+    CRuleError error;
+    if (!panel->GetCommitRules(rules, error))
+    {
+        panel->MarkRuleError(error);
+        m_host->SetMessageText(panel->RuleErrorText(error));
+        return;
+    }
+    // A preset chosen by name does all that its command does: the box and the zoom too.
+    switch (panel->GetChosenPreset())
+    {
+    case ERulePreset::Preset2D:
+        OnSlide2D();
+        break;
+    case ERulePreset::Preset3D:
+        OnSlide3D();
+        break;
+    case ERulePreset::None:
+        SetRules(m_slide, rules);
+        UpdateRulesPanel(); // a typed rule shows in the boxes, in its canonical text
+        break;
+    }
+    m_host->SetMessageText(QCoreApplication::translate("COstrelDoc", "Rules have been updated!"));
 }

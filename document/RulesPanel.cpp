@@ -5,28 +5,54 @@
 #include "StandardIds.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <string>
 
 namespace
 {
 constexpr int BoxSize = 8;
-constexpr int Counts = 12;
+constexpr int RowUnits = 8; // one row of the birth and death table
+constexpr int FirstRowY = 140;
+constexpr int FixedDeathRows = 12; // the death column's first rows are not quite evenly spaced
+constexpr int PanelWidth = 90;
+constexpr int FieldWidth = PanelWidth - 10;
+constexpr int FieldY = 240;
+constexpr int KnownRulesY = 255;
+constexpr int KnownRulesHeight = 14;
+constexpr int CommitY = 272;
+constexpr int PanelHeight = 286; // with the table at its fewest rows
 
 SDlgItem CheckBox(int id, int x, int y, bool flat)
 {
     return {id, EDlgItemKind::AutoCheck, {}, x, y, BoxSize, BoxSize, true, false, flat};
 }
 
+int RowY(int count)
+{
+    return FirstRowY + RowUnits * (count - 1);
+}
+
 SDlgItem BirthBox(int count)
 {
-    return CheckBox(IDC_BIRTH1 + count - 1, 22, 140 + 8 * (count - 1), false);
+    return CheckBox(IDC_BIRTH0 + count, 22, RowY(count), false);
 }
 
 SDlgItem DeathBox(int count)
 {
-    // The death column's rows are not quite evenly spaced.
-    static constexpr int rows[Counts] = {140, 149, 157, 165, 173, 181,
-                                         189, 196, 204, 212, 220, 228};
-    return CheckBox(IDC_DEATH1 + count - 1, 38, rows[count - 1], false);
+    static constexpr int rows[FixedDeathRows] = {140, 149, 157, 165, 173, 181,
+                                                 189, 196, 204, 212, 220, 228};
+    return CheckBox(IDC_DEATH0 + count, 38, count <= FixedDeathRows ? rows[count - 1] : RowY(count),
+                    false);
 }
 
 SDlgItem Frame(int y)
@@ -34,16 +60,36 @@ SDlgItem Frame(int y)
     return {SDlgItem::NoId, EDlgItemKind::BlackFrame, {}, 8, y, 40, 35, false, false};
 }
 
-SDlgTemplate LifeRulesTemplate()
+QString CountLabels(int rows)
+{
+    QStringList counts;
+    for (int count = 1; count <= rows; ++count)
+        counts << QString::number(count);
+    return counts.join('\n');
+}
+
+int CountLabelsHeight(int rows)
+{
+    return RowUnits * rows + 3;
+}
+
+struct SPanelTemplate
+{
+    SDlgTemplate tmpl;
+    std::size_t countLabels = 0; // index of the count labels among the items
+};
+
+SPanelTemplate LifeRulesTemplate()
 {
     using K = EDlgItemKind;
-    SDlgTemplate tmpl;
-    tmpl.cx = 57;
-    tmpl.cy = 256;
+    SPanelTemplate panel;
+    SDlgTemplate& tmpl = panel.tmpl;
+    tmpl.cx = PanelWidth;
+    tmpl.cy = PanelHeight;
 
     // Box n = 9 * group + 3 * row + column; the groups are the top, middle and bottom frames.
     static constexpr int groupTop[3] = {21, 55, 90};
-    for (int n = 0; n < 27; ++n)
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
     {
         const int group = n / 9, row = n / 3 % 3, column = n % 3;
         tmpl.items.push_back(
@@ -51,34 +97,313 @@ SDlgTemplate LifeRulesTemplate()
     }
     tmpl.items.push_back(BirthBox(1));
     tmpl.items.push_back(DeathBox(1));
-    for (int count = 2; count <= Counts; ++count)
+    for (int count = 2; count <= RULE_PANEL_MIN_ROWS; ++count)
         tmpl.items.push_back(BirthBox(count));
 
-    QString countLabels;
-    for (int count = 1; count <= Counts; ++count)
-        countLabels += QString::number(count) + (count < Counts ? "\n" : "");
-    tmpl.items.push_back({SDlgItem::NoId, K::StaticLeft, QStringLiteral("Birth/Death"), 17, 130, 40,
-                          10, false, true});
-    tmpl.items.push_back({SDlgItem::NoId, K::StaticLeft, countLabels, 5, 140, 8, 99, false, true});
+    tmpl.items.push_back({SDlgItem::NoId, K::StaticLeft, CRulesPanel::tr("Birth/Death"), 17, 130,
+                          40, 10, false, true});
+    panel.countLabels = tmpl.items.size();
+    tmpl.items.push_back({SDlgItem::NoId, K::StaticLeft, CountLabels(RULE_PANEL_MIN_ROWS), 5,
+                          FirstRowY, 8, CountLabelsHeight(RULE_PANEL_MIN_ROWS), false, true});
     tmpl.items.push_back(Frame(17));
     tmpl.items.push_back(Frame(87));
     tmpl.items.push_back(Frame(52));
     tmpl.items.push_back(
-        {SDlgItem::NoId, K::StaticCenter, QStringLiteral("Neighbors"), 9, 5, 35, 8, false, true});
-    for (int count = 2; count <= Counts; ++count)
+        {SDlgItem::NoId, K::StaticCenter, CRulesPanel::tr("Neighbors"), 9, 5, 35, 8, false, true});
+    for (int count = 2; count <= RULE_PANEL_MIN_ROWS; ++count)
         tmpl.items.push_back(DeathBox(count));
+    // The rows for the higher counts, shown as the mask grows, in row order.
+    for (int count = RULE_PANEL_MIN_ROWS + 1; count <= RULE_PANEL_MAX_ROWS; ++count)
+    {
+        tmpl.items.push_back(BirthBox(count));
+        tmpl.items.push_back(DeathBox(count));
+    }
+    tmpl.items.push_back({IDC_RULE_TEXT, K::Edit, {}, 5, FieldY, FieldWidth, 12, true, true});
     tmpl.items.push_back(
-        {IDC_COMMIT, K::PushButton, QStringLiteral("Commit"), 5, 240, 45, 10, true, false});
-    return tmpl;
+        {IDC_COMMIT, K::PushButton, CRulesPanel::tr("Commit"), 5, CommitY, 45, 10, true, false});
+    return panel;
+}
+
+// The character of `text` at the UTF-8 byte offset `position`, clamped to the text's end: the
+// notation counts bytes, the user sees characters.
+int CharacterIndex(const QString& text, std::size_t position)
+{
+    const std::string bytes = text.toStdString();
+    return static_cast<int>(
+        QString::fromStdString(bytes.substr(0, std::min(position, bytes.size()))).size());
 }
 } // namespace
 
 CRulesPanel::CRulesPanel(QWidget* parent) : QWidget(parent)
 {
-    const SDlgTemplate tmpl = LifeRulesTemplate();
-    CreateDlgItems(this, tmpl);
-    m_templateSize = CDialogUnits(font()).ToPixels(tmpl.cx, tmpl.cy);
-    setMinimumSize(m_templateSize);
+    const SPanelTemplate panel = LifeRulesTemplate();
+    const std::vector<QWidget*> items = CreateDlgItems(this, panel.tmpl);
+    const CDialogUnits units(font());
+    m_templateSize = units.ToPixels(panel.tmpl.cx, panel.tmpl.cy);
+    m_countLabels = static_cast<QLabel*>(items[panel.countLabels]);
+    m_ruleField = static_cast<QLineEdit*>(FindDlgItem(this, IDC_RULE_TEXT));
     auto* commit = static_cast<QAbstractButton*>(FindDlgItem(this, IDC_COMMIT));
+    for (QWidget* item : items)
+    {
+        m_placed.push_back({item, item->geometry(), item == m_ruleField || item == commit});
+        if (auto* box = qobject_cast<QCheckBox*>(item))
+            connect(box, &QAbstractButton::toggled, this, [this] { OnBoxToggled(); });
+    }
+
+    // The drop-down of named rules, between the field and Commit in the tab chain.
+    m_knownRules = new QComboBox(this);
+    m_knownRules->setObjectName(QStringLiteral("knownRules"));
+    m_knownRules->setPlaceholderText(tr("Other rule"));
+    m_knownRules->setToolTip(tr("Rules with a name; Commit applies the one chosen"));
+    m_knownRules->setFocusPolicy(Qt::StrongFocus);
+    m_knownRules->setFont(font());
+    for (const CKnownRule& rule : KnownRules())
+        m_knownRules->addItem(rule.name);
+    m_knownRules->view()->setMinimumWidth(m_knownRules->view()->sizeHintForColumn(0) +
+                                          2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_knownRules->installEventFilter(this);
+    QRect comboRect = units.ToPixels(5, KnownRulesY, FieldWidth, KnownRulesHeight);
+    comboRect.setHeight(std::max(comboRect.height(), m_knownRules->sizeHint().height()));
+    m_placed.push_back({m_knownRules, comboRect, true});
+    QWidget::setTabOrder(m_ruleField, m_knownRules);
+    QWidget::setTabOrder(m_knownRules, commit);
+    connect(m_knownRules, &QComboBox::activated, this,
+            [this](int index) { OnKnownRuleChosen(index); });
+
+    m_ruleField->setPlaceholderText(tr("Rule, e.g. 3D5..7/6"));
+    m_fieldToolTip = tr("The rule as text; Enter commits it");
+    m_ruleField->setToolTip(m_fieldToolTip);
+    m_fieldPalette = m_ruleField->palette();
+    connect(m_ruleField, &QLineEdit::textEdited, this,
+            [this](const QString& text) { OnRuleEdited(text); });
+    connect(m_ruleField, &QLineEdit::returnPressed, this, [this] { emit CommandSent(IDC_COMMIT); });
     connect(commit, &QAbstractButton::clicked, this, [this] { emit CommandSent(IDC_COMMIT); });
+
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    m_scrollBar->hide();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] { LayOut(); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now)
+            {
+                if (now != nullptr && now->parentWidget() == this)
+                    EnsureVisible(now);
+            });
+
+    // A new panel shows every box clear until the document fills it.
+    SetRules(CRules{});
+}
+
+QSize CRulesPanel::sizeHint() const
+{
+    return {m_templateSize.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+            ContentHeight()};
+}
+
+QSize CRulesPanel::minimumSizeHint() const
+{
+    // Shorter than its table, the panel scrolls; narrower, it would hide the scroll bar.
+    const int shortest = CDialogUnits(font()).ToPixelsY(FirstRowY);
+    return {sizeHint().width(), std::min(shortest, ContentHeight())};
+}
+
+void CRulesPanel::SetRules(const CRules& rules)
+{
+    m_base = rules;
+    m_typed = false;
+    m_chosenPreset = ERulePreset::None;
+    ClearRuleError();
+    m_settingBoxes = true;
+    ShowBoxes(rules, this);
+    m_settingBoxes = false;
+    ShowRows(RowsNeeded());
+    ShowRuleText(GetBoxRules());
+}
+
+CRules CRulesPanel::GetBoxRules() const
+{
+    CRules rules = m_base;
+    ReadBoxes(this, m_rows, rules);
+    return rules;
+}
+
+bool CRulesPanel::GetCommitRules(CRules& rules, CRuleError& error) const
+{
+    if (!m_typed)
+    {
+        rules = GetBoxRules();
+        return true;
+    }
+    const std::string text = m_ruleField->text().toStdString();
+    return ParseRule(text, rules, error);
+}
+
+void CRulesPanel::MarkRuleError(const CRuleError& error)
+{
+    m_ruleError = true;
+    QPalette palette = m_fieldPalette;
+    palette.setColor(QPalette::Base, QColor(255, 214, 214));
+    m_ruleField->setPalette(palette);
+    m_ruleField->setProperty("ruleError", true);
+    m_ruleField->setToolTip(RuleErrorText(error));
+    m_ruleField->setCursorPosition(CharacterIndex(m_ruleField->text(), error.position));
+}
+
+QString CRulesPanel::RuleErrorText(const CRuleError& error) const
+{
+    return tr("Rule not understood at column %1: %2")
+        .arg(CharacterIndex(m_ruleField->text(), error.position) + 1)
+        .arg(QString::fromStdString(error.message));
+}
+
+bool CRulesPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel over the drop-down scrolls the panel unless the drop-down has the focus, so
+    // that scrolling past it does not change the rule.
+    if (watched == m_knownRules && event->type() == QEvent::Wheel && !m_knownRules->hasFocus())
+    {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CRulesPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void CRulesPanel::wheelEvent(QWheelEvent* event)
+{
+    if (m_scrollBar->isVisible())
+        QApplication::sendEvent(m_scrollBar, event);
+    else
+        event->ignore();
+}
+
+void CRulesPanel::OnBoxToggled()
+{
+    if (m_settingBoxes)
+        return;
+    m_typed = false;
+    m_chosenPreset = ERulePreset::None;
+    ClearRuleError();
+    ShowRows(RowsNeeded());
+    ShowRuleText(GetBoxRules());
+}
+
+void CRulesPanel::OnKnownRuleChosen(int index)
+{
+    const std::vector<CKnownRule>& known = KnownRules();
+    if (index < 0 || index >= static_cast<int>(known.size()))
+        return;
+    SetRules(known[index].rules);
+    m_chosenPreset = known[index].preset;
+}
+
+void CRulesPanel::OnRuleEdited(const QString& text)
+{
+    m_typed = true;
+    m_chosenPreset = ERulePreset::None;
+    ClearRuleError();
+    // The drop-down names the typed rule as soon as it reads as one.
+    CRules rules;
+    CRuleError error;
+    const std::string typed = text.toStdString();
+    m_knownRules->setCurrentIndex(ParseRule(typed, rules, error) ? FindKnownRule(rules) : -1);
+}
+
+void CRulesPanel::ShowRows(int rows)
+{
+    m_rows = std::clamp(rows, RULE_PANEL_MIN_ROWS, RULE_PANEL_MAX_ROWS);
+    m_settingBoxes = true;
+    for (int count = RULE_PANEL_MIN_ROWS + 1; count <= RULE_PANEL_MAX_ROWS; ++count)
+    {
+        const std::uint8_t* entries[] = {m_base.birth, m_base.death};
+        const int ids[] = {IDC_BIRTH0 + count, IDC_DEATH0 + count};
+        for (int column = 0; column < 2; ++column)
+        {
+            auto* box = qobject_cast<QAbstractButton*>(FindDlgItem(this, ids[column]));
+            if (box == nullptr)
+                continue;
+            box->setVisible(count <= m_rows);
+            // A row that goes away drops its edits: what is hidden is the rule set's own entry.
+            if (count > m_rows)
+                box->setChecked(entries[column][count] != 0);
+        }
+    }
+    m_settingBoxes = false;
+    m_countLabels->setText(CountLabels(m_rows));
+    updateGeometry();
+    LayOut();
+}
+
+int CRulesPanel::RowsNeeded() const
+{
+    CRules mask;
+    ReadBoxes(this, 0, mask);
+    return TableRowsFor(mask);
+}
+
+void CRulesPanel::ShowRuleText(const CRules& rules)
+{
+    m_ruleField->setText(QString::fromStdString(FormatRule(rules)));
+    m_ruleField->setCursorPosition(0);
+    m_knownRules->setCurrentIndex(FindKnownRule(rules));
+}
+
+void CRulesPanel::ClearRuleError()
+{
+    if (!m_ruleError)
+        return;
+    m_ruleError = false;
+    m_ruleField->setPalette(m_fieldPalette);
+    m_ruleField->setProperty("ruleError", false);
+    m_ruleField->setToolTip(m_fieldToolTip);
+}
+
+int CRulesPanel::ContentHeight() const
+{
+    return m_templateSize.height() +
+           CDialogUnits(font()).ToPixelsY(RowUnits * (m_rows - RULE_PANEL_MIN_ROWS));
+}
+
+void CRulesPanel::LayOut()
+{
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int excess = std::max(0, ContentHeight() - height());
+    m_scrollBar->setRange(0, excess);
+    m_scrollBar->setPageStep(height());
+    m_scrollBar->setSingleStep(CDialogUnits(font()).ToPixelsY(RowUnits));
+    m_scrollBar->setGeometry(width() - extent, 0, extent, height());
+    m_scrollBar->setVisible(excess > 0);
+
+    const CDialogUnits units(font());
+    const int shift = units.ToPixelsY(RowUnits * (m_rows - RULE_PANEL_MIN_ROWS));
+    const int offset = m_scrollBar->value();
+    for (const SPlaced& placed : m_placed)
+    {
+        if (placed.widget.isNull())
+            continue;
+        QRect rect = placed.rect.translated(0, (placed.belowTable ? shift : 0) - offset);
+        if (placed.widget == m_countLabels)
+            rect.setHeight(units.ToPixelsY(CountLabelsHeight(m_rows)));
+        placed.widget->setGeometry(rect);
+    }
+    m_layingOut = false;
+}
+
+void CRulesPanel::EnsureVisible(QWidget* child)
+{
+    if (!m_scrollBar->isVisible() || child == m_scrollBar)
+        return;
+    const QRect rect = child->geometry();
+    if (rect.top() < 0)
+        m_scrollBar->setValue(m_scrollBar->value() + rect.top());
+    else if (rect.bottom() >= height())
+        m_scrollBar->setValue(m_scrollBar->value() + rect.bottom() - height() + 1);
 }

@@ -2,31 +2,29 @@
 
 #include "CommandIds.h"
 #include "DialogTemplate.h"
-#include "StandardIds.h"
 
 #include <QAbstractButton>
 
+#include <algorithm>
+
 namespace
 {
-constexpr int NeighborBoxes = 27;
-constexpr int Counts = 12;
-
 QAbstractButton* Box(const QWidget* panel, int id)
 {
     return qobject_cast<QAbstractButton*>(FindDlgItem(panel, id));
 }
 
-// Calls `visit` with each box id and the rule entry it stands for, so that both directions
-// pair them alike; `TSlide` is CSlide or const CSlide. A box the panel lacks is skipped.
-template <typename TSlide, typename TVisit>
-void ForEachRuleBox(TSlide& slide, TVisit visit)
+// Calls `visit` with each box id and the rule entry it stands for, the counts up to `rows`,
+// so that both directions pair them alike; `TRules` is CRules or const CRules.
+template <typename TRules, typename TVisit>
+void ForEachRuleBox(TRules& rules, int rows, TVisit visit)
 {
-    for (int n = 0; n < NeighborBoxes; ++n)
-        visit(IDC_NEIGHBOR0 + n, slide.m_mask[MaskEntryOfNeighborBox(n)]);
-    for (int count = 1; count <= Counts; ++count)
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+        visit(IDC_NEIGHBOR0 + n, rules.mask[MaskEntryOfNeighborBox(n)]);
+    for (int count = 1; count <= std::min(rows, RULE_PANEL_MAX_ROWS); ++count)
     {
-        visit(IDC_BIRTH1 + count - 1, slide.m_birth[count]);
-        visit(IDC_DEATH1 + count - 1, slide.m_death[count]);
+        visit(IDC_BIRTH0 + count, rules.birth[count]);
+        visit(IDC_DEATH0 + count, rules.death[count]);
     }
 }
 } // namespace
@@ -37,11 +35,22 @@ int MaskEntryOfNeighborBox(int n)
     return 9 * column + 3 * row + group;
 }
 
-void PushRules(const CSlide& slide, QWidget* panel)
+int MaskEntryCount(const CRules& rules)
+{
+    return static_cast<int>(
+        std::count_if(std::begin(rules.mask), std::end(rules.mask), [](auto e) { return e != 0; }));
+}
+
+int TableRowsFor(const CRules& rules)
+{
+    return std::clamp(MaskEntryCount(rules), RULE_PANEL_MIN_ROWS, RULE_PANEL_MAX_ROWS);
+}
+
+void ShowBoxes(const CRules& rules, QWidget* panel)
 {
     if (panel == nullptr)
         return;
-    ForEachRuleBox(slide,
+    ForEachRuleBox(rules, RULE_PANEL_MAX_ROWS,
                    [panel](int id, std::uint8_t entry)
                    {
                        if (QAbstractButton* box = Box(panel, id))
@@ -49,11 +58,11 @@ void PushRules(const CSlide& slide, QWidget* panel)
                    });
 }
 
-void PullRules(const QWidget* panel, CSlide& slide)
+void ReadBoxes(const QWidget* panel, int rows, CRules& rules)
 {
     if (panel == nullptr)
         return;
-    ForEachRuleBox(slide,
+    ForEachRuleBox(rules, rows,
                    [panel](int id, std::uint8_t& entry)
                    {
                        if (const QAbstractButton* box = Box(panel, id))

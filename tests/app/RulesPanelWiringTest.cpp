@@ -11,6 +11,8 @@
 #include "StandardIds.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <algorithm>
@@ -96,7 +98,11 @@ private slots:
     {
         QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
         QVERIFY(m_frame->SendCommand(ID_SIM_START));
-        m_doc->m_slide.m_death[20] = 0; // no box shows it: Commit must keep it
+        // No row shows count 20 of an 18-cell mask, nor count 0: Commit must keep them.
+        m_doc->m_slide.m_death[20] = 0;
+        m_doc->m_slide.m_birth[0] = 1;
+        m_doc->UpdateRulesPanel();
+        QVERIFY(Box(IDC_DEATH0 + 20)->isHidden());
         const SRules before = RulesOf(m_doc->m_slide);
         QTest::mouseClick(Box(IDC_COMMIT), Qt::LeftButton);
         QVERIFY(RulesOf(m_doc->m_slide) == before);
@@ -112,7 +118,7 @@ private slots:
         QTRY_COMPARE(m_frame->m_wndStatusBar->GetWindowText(), QString("Starts the simulation"));
         QTest::mouseMove(m_view, m_view->rect().center());
         QTRY_COMPARE(m_frame->m_wndStatusBar->GetWindowText(), QString("Ready"));
-        m_doc->m_slide.m_death[20] = 1;
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
     }
 
     void commitReadsTheEditedBoxes()
@@ -143,6 +149,59 @@ private slots:
         QVERIFY(slide.GetCellCount() > 0);
         QVERIFY(m_frame->SendCommand(ID_SIM_STEP));
         QCOMPARE(slide.GetCellCount(), 0u);
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+    }
+
+    // Enter in the rule field commits it through the frame; a refused rule says why in the
+    // status bar and changes nothing.
+    void typedRuleIsCommittedByEnter()
+    {
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+        QLineEdit* field = m_panel->GetRuleField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "3D5..7/6X");
+        const SRules before = RulesOf(m_doc->m_slide);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(RulesOf(m_doc->m_slide) == before);
+        QVERIFY(m_frame->m_wndStatusBar->GetWindowText().startsWith(
+            "Rule not understood at column 9: "));
+        QVERIFY(m_panel->HasRuleError());
+
+        QTest::keyClick(field, Qt::Key_Delete); // the cursor waits at the fault
+        QTest::keyClick(field, Qt::Key_Return);
+        CRules expected;
+        CRuleError error;
+        QVERIFY(ParseRule("3D5..7/6", expected, error));
+        QVERIFY(GetRules(m_doc->m_slide) == expected);
+        QCOMPARE(m_frame->m_wndStatusBar->GetWindowText(), QString("Rules have been updated!"));
+        // The boxes follow, with a row for each of the 26 neighbours.
+        QCOMPARE(m_panel->GetRowCount(), 26);
+        QVERIFY(Box(IDC_DEATH0 + 26)->isVisibleTo(m_panel));
+        QCOMPARE(Box(IDC_DEATH0 + 7)->isChecked(), false);
+
+        // Tab goes on to the drop-down, which names the rule, then to Commit.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_panel->GetKnownRulesBox());
+        QVERIFY(m_panel->GetKnownRulesBox()->currentText().startsWith("Bays 5766"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), FindDlgItem(m_panel, IDC_COMMIT));
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+    }
+
+    // The 2D preset by name does what the 2D command does: the box and the zoom as well.
+    void presetByNameSetsTheBox()
+    {
+        QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
+        m_view->OnViewZoomIn();
+        QVERIFY(m_view->GetZoom() != COstrelDoc::PRESET_ZOOM);
+        ChooseKnownRule(*m_panel, KnownRuleNamed("Ostrel 2D"));
+        QTest::mouseClick(Box(IDC_COMMIT), Qt::LeftButton);
+        int x, y, z;
+        m_doc->m_slide.GetDimensions(x, y, z);
+        QCOMPARE(z, 1);
+        QCOMPARE(m_view->GetZoom(), COstrelDoc::PRESET_ZOOM);
+        QCOMPARE(Mismatches(false), QList<int>());
         QVERIFY(m_frame->SendCommand(ID_SLIDE_3D));
     }
 

@@ -1,6 +1,8 @@
 #include "RulesPanel.h"
 #include "CommandIds.h"
 #include "DialogTemplate.h"
+#include "KnownRules.h"
+#include "RuleNotation.h"
 #include "RulesPanelLogic.h"
 #include "RulesPanelProbes.h"
 #include "StandardIds.h"
@@ -8,7 +10,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +31,32 @@ int NeighborId(int group, int row, int column)
 {
     return IDC_NEIGHBOR0 + 9 * group + 3 * row + column;
 }
+
+CRules PresetRules(bool threeD)
+{
+    CSlide slide(10, 10, 10);
+    threeD ? slide.Preset3D(10) : slide.Preset2D(10);
+    return GetRules(slide);
+}
+
+// The rule the field's text reads as, or a failure naming the text.
+CRules FieldRules(const CRulesPanel& panel)
+{
+    CRules rules;
+    CRuleError error;
+    const std::string text = panel.GetRuleField()->text().toStdString();
+    if (!ParseRule(text, rules, error))
+        qWarning("the field's rule %s does not parse: %s", text.c_str(), error.message.c_str());
+    return rules;
+}
+
+// The boxes, the field and the drop-down show the same rule set, `rules`.
+void VerifyAgree(const CRulesPanel& panel, const CRules& rules)
+{
+    QVERIFY(panel.GetBoxRules() == rules);
+    QVERIFY(FieldRules(panel) == rules);
+    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), FindKnownRule(rules));
+}
 } // namespace
 
 class RulesPanelTest : public QObject
@@ -37,11 +68,18 @@ private slots:
     void BoxesStandForTheirOffsets();
     void ShowsThePresets_data();
     void ShowsThePresets();
-    void PushThenPullKeepsTheRules();
-    void ClearedPanelClearsOnlyWhatItShows();
+    void ShownRulesComeBackExactly();
+    void ClearedBoxesClearOnlyWhatTheyShow();
     void MissingBoxesAreSkipped();
-    void CommitSendsItsCommand();
+    void ChoosingANamedRuleFillsBoxesAndField();
+    void TypedRuleWaitsForCommit();
+    void TableGrowsWithTheMask();
+    void HighCountsAreEditable();
+    void ScrollsToTheFocusedControl();
+    void MarksARefusedRule();
+    void CommitAndEnterSendTheCommand();
     void LaysOutTheTemplate();
+    void TabFollowsTemplateOrder_data();
     void TabFollowsTemplateOrder();
 };
 
@@ -65,13 +103,12 @@ void RulesPanelTest::BoxesStandForTheirOffsets()
     QFETCH(int, entry);
 
     CRulesPanel panel;
-    CSlide slide(10, 10, 10);
-    slide.Preset3D(10);
     Box(panel, id)->click();
-    PullRules(&panel, slide);
-    for (int i = 0; i < 27; ++i)
-        QCOMPARE(int(slide.m_mask[i]), i == entry ? 1 : 0);
+    const CRules rules = panel.GetBoxRules();
+    for (int i = 0; i < RULE_MASK_SIZE; ++i)
+        QCOMPARE(int(rules.mask[i]), i == entry ? 1 : 0);
     QCOMPARE(MaskEntryOfNeighborBox(id - IDC_NEIGHBOR0), entry);
+    VerifyAgree(panel, rules); // the click rewrote the field
 }
 
 void RulesPanelTest::ShowsThePresets_data()
@@ -85,10 +122,9 @@ void RulesPanelTest::ShowsThePresets()
 {
     QFETCH(bool, threeD);
 
-    CRulesPanel panel;
-    CSlide slide(10, 10, 10);
-    threeD ? slide.Preset3D(20) : slide.Preset2D(20);
-    PushRules(slide, &panel); // the panel was never shown, as when its bar is hidden
+    CRulesPanel panel; // never shown, as when its bar is hidden
+    const CRules preset = PresetRules(threeD);
+    panel.SetRules(preset);
 
     for (int group = 0; group < 3; ++group)
         for (int row = 0; row < 3; ++row)
@@ -100,53 +136,69 @@ void RulesPanelTest::ShowsThePresets()
                          qPrintable(
                              QString("frame %1 row %2 column %3").arg(group).arg(row).arg(column)));
             }
+    // The 3D preset counts 18 neighbours: its table shows them all.
+    const int rows = threeD ? 18 : 12;
+    QCOMPARE(panel.GetRowCount(), rows);
     const int born = threeD ? 4 : 3;
-    for (int count = 1; count <= 12; ++count)
+    for (int count = 1; count <= rows; ++count)
     {
-        QCOMPARE(Ticked(panel, IDC_BIRTH1 + count - 1), count == born);
-        QCOMPARE(Ticked(panel, IDC_DEATH1 + count - 1), count != born && count != born - 1);
+        QCOMPARE(Ticked(panel, IDC_BIRTH0 + count), count == born);
+        QCOMPARE(Ticked(panel, IDC_DEATH0 + count), count != born && count != born - 1);
     }
+    VerifyAgree(panel, preset);
+    const int named = panel.GetKnownRulesBox()->currentIndex();
+    QVERIFY(named >= 0);
+    QCOMPARE(KnownRules()[named].preset, threeD ? ERulePreset::Preset3D : ERulePreset::Preset2D);
+    QCOMPARE(panel.GetChosenPreset(), ERulePreset::None); // shown, not chosen
 }
 
-void RulesPanelTest::PushThenPullKeepsTheRules()
+void RulesPanelTest::ShownRulesComeBackExactly()
 {
-    CSlide slide(10, 10, 10);
     std::mt19937 random(7);
-    for (auto& entry : slide.m_mask)
-        entry = random() % 2;
-    for (int count = 0; count < 26; ++count)
+    for (int round = 0; round < 20; ++round)
     {
-        slide.m_birth[count] = random() % 2;
-        slide.m_death[count] = random() % 2;
+        CRules rules;
+        for (auto& entry : rules.mask)
+            entry = random() % 2;
+        for (int count = 0; count < RULE_TABLE_SIZE; ++count)
+        {
+            rules.birth[count] = random() % 2;
+            rules.death[count] = random() % 2;
+        }
+        CRulesPanel panel;
+        panel.SetRules(rules);
+        VerifyAgree(panel, rules);
+        CRules committed;
+        CRuleError error;
+        QVERIFY(panel.GetCommitRules(committed, error));
+        QVERIFY(committed == rules);
     }
-    const SRules before = RulesOf(slide);
-
-    CRulesPanel panel;
-    PushRules(slide, &panel);
-    PullRules(&panel, slide);
-    QVERIFY(RulesOf(slide) == before);
 }
 
-void RulesPanelTest::ClearedPanelClearsOnlyWhatItShows()
+void RulesPanelTest::ClearedBoxesClearOnlyWhatTheyShow()
 {
     CRulesPanel panel;
-    CSlide slide(10, 10, 10);
-    slide.Preset3D(10);
-    PushRules(slide, &panel);
+    const CRules preset = PresetRules(true);
+    panel.SetRules(preset);
     for (QCheckBox* box : panel.findChildren<QCheckBox*>())
         box->setChecked(false);
-    PullRules(&panel, slide);
 
-    for (int i = 0; i < 27; ++i)
-        QCOMPARE(int(slide.m_mask[i]), 0);
-    for (int count = 0; count < 26; ++count)
+    // With no neighbour the table is back to 12 rows; what it no longer shows is the preset's.
+    QCOMPARE(panel.GetRowCount(), 12);
+    const CRules rules = panel.GetBoxRules();
+    for (int i = 0; i < RULE_MASK_SIZE; ++i)
+        QCOMPARE(int(rules.mask[i]), 0);
+    for (int count = 0; count < RULE_TABLE_SIZE; ++count)
     {
         const bool shown = count >= 1 && count <= 12;
-        QCOMPARE(int(slide.m_birth[count]), 0);
-        QCOMPARE(int(slide.m_death[count]), shown ? 0 : 1); // the preset's fixed entries stay
+        QCOMPARE(int(rules.birth[count]), shown ? 0 : int(preset.birth[count]));
+        QCOMPARE(int(rules.death[count]), shown ? 0 : int(preset.death[count]));
     }
+    VerifyAgree(panel, rules);
 
     // With nothing counted as a neighbour, every live cell has count 0 and dies.
+    CSlide slide(10, 10, 10);
+    SetRules(slide, rules);
     slide.AddCell(5, 5, 5, true);
     slide.AddCell(5, 6, 5, true);
     slide.Step();
@@ -157,37 +209,221 @@ void RulesPanelTest::MissingBoxesAreSkipped()
 {
     CRulesPanel panel;
     delete FindDlgItem(&panel, 1014);
-    delete FindDlgItem(&panel, IDC_BIRTH1 + 4);
+    delete FindDlgItem(&panel, IDC_BIRTH0 + 5);
 
-    CSlide slide(10, 10, 10);
-    slide.Preset3D(10);
-    slide.m_birth[5] = 1;
-    PushRules(slide, &panel);
-    QVERIFY(Ticked(panel, IDC_BIRTH1 + 3)); // the others are still set
+    CRules rules = PresetRules(true);
+    rules.birth[5] = 1;
+    panel.SetRules(rules);
+    QVERIFY(Ticked(panel, IDC_BIRTH0 + 4)); // the others are still set
 
     for (QCheckBox* box : panel.findChildren<QCheckBox*>())
         box->setChecked(false);
-    PullRules(&panel, slide);
-    QCOMPARE(int(slide.m_mask[22]), 1);
-    QCOMPARE(int(slide.m_birth[5]), 1);
-    QCOMPARE(int(slide.m_mask[16]), 0);
-    QCOMPARE(int(slide.m_birth[4]), 0);
+    const CRules read = panel.GetBoxRules();
+    QCOMPARE(int(read.mask[22]), 1);
+    QCOMPARE(int(read.birth[5]), 1);
+    QCOMPARE(int(read.mask[16]), 0);
+    QCOMPARE(int(read.birth[4]), 0);
 }
 
-void RulesPanelTest::CommitSendsItsCommand()
+void RulesPanelTest::ChoosingANamedRuleFillsBoxesAndField()
+{
+    CRulesPanel panel;
+    QCOMPARE(panel.GetKnownRulesBox()->count(), int(KnownRules().size()));
+    for (int index = 0; index < int(KnownRules().size()); ++index)
+    {
+        const CKnownRule& known = KnownRules()[index];
+        panel.SetRules(CRules{});
+        ChooseKnownRule(panel, index);
+        VerifyAgree(panel, known.rules);
+        QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), index);
+        QCOMPARE(panel.GetChosenPreset(), known.preset);
+        CRules committed;
+        CRuleError error;
+        QVERIFY(panel.GetCommitRules(committed, error));
+        QVERIFY(committed == known.rules);
+    }
+
+    // A box edit after the choice makes it the user's own rule: no preset any more, and the
+    // drop-down names no rule.
+    ChooseKnownRule(panel, KnownRuleNamed("Ostrel 3D"));
+    Box(panel, IDC_BIRTH0 + 1)->click();
+    QCOMPARE(panel.GetChosenPreset(), ERulePreset::None);
+    VerifyAgree(panel, panel.GetBoxRules());
+    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), -1);
+    // Undoing the edit names the preset again, yet only a choice makes Commit a preset.
+    Box(panel, IDC_BIRTH0 + 1)->click();
+    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), KnownRuleNamed("Ostrel 3D"));
+    QCOMPARE(panel.GetChosenPreset(), ERulePreset::None);
+}
+
+void RulesPanelTest::TypedRuleWaitsForCommit()
+{
+    CRulesPanel panel;
+    const CRules preset = PresetRules(true);
+    panel.SetRules(preset);
+    QLineEdit* field = panel.GetRuleField();
+    field->selectAll();
+    QTest::keyClicks(field, "3D4,7/5,8");
+
+    // Typing changes neither the boxes nor the table; the drop-down names the typed rule.
+    QVERIFY(panel.GetBoxRules() == preset);
+    QCOMPARE(panel.GetRowCount(), 18);
+    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), KnownRuleNamed("Survive 4,7"));
+    CRules committed, expected;
+    CRuleError error;
+    QVERIFY(ParseRule("3D4,7/5,8", expected, error));
+    QVERIFY(panel.GetCommitRules(committed, error));
+    QVERIFY(committed == expected);
+
+    // Half a rule names none; a box click drops the typed text for the boxes' rule.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), -1);
+    Box(panel, IDC_NEIGHBOR0 + 13)->click();
+    QVERIFY(panel.GetCommitRules(committed, error));
+    QVERIFY(committed == panel.GetBoxRules());
+    QCOMPARE(int(committed.mask[13]), 1);
+    VerifyAgree(panel, committed);
+}
+
+void RulesPanelTest::TableGrowsWithTheMask()
+{
+    CRulesPanel panel;
+    const CDialogUnits units(panel.font());
+    const int baseHeight = panel.sizeHint().height();
+    for (int ticked = 1; ticked <= RULE_MASK_SIZE; ++ticked)
+    {
+        Box(panel, IDC_NEIGHBOR0 + ticked - 1)->click();
+        const int rows = std::max(12, ticked);
+        QCOMPARE(panel.GetRowCount(), rows);
+        for (int count = 1; count <= 27; ++count)
+        {
+            QCOMPARE(Box(panel, IDC_BIRTH0 + count)->isHidden(), count > rows);
+            QCOMPARE(Box(panel, IDC_DEATH0 + count)->isHidden(), count > rows);
+        }
+        QCOMPARE(panel.sizeHint().height(), baseHeight + units.ToPixelsY(8 * (rows - 12)));
+
+        // Labels for every row, and the field, the drop-down and Commit below the last one.
+        QStringList counts;
+        for (int count = 1; count <= rows; ++count)
+            counts << QString::number(count);
+        bool labelled = false;
+        for (const QLabel* label : panel.findChildren<QLabel*>())
+            if (label->text() == counts.join('\n'))
+                labelled = label->geometry().bottom() >=
+                           Box(panel, IDC_BIRTH0 + rows)->geometry().center().y();
+        QVERIFY2(labelled, qPrintable(QString("%1 rows").arg(rows)));
+        const int lastRow = Box(panel, IDC_DEATH0 + rows)->geometry().bottom();
+        const QWidget* field = panel.GetRuleField();
+        const QWidget* known = panel.GetKnownRulesBox();
+        const QWidget* commit = FindDlgItem(&panel, IDC_COMMIT);
+        QVERIFY(field->geometry().top() > lastRow);
+        QVERIFY(known->geometry().top() > field->geometry().bottom());
+        QVERIFY(commit->geometry().top() > known->geometry().bottom());
+    }
+
+    // Fewer neighbours shrink the table again.
+    for (int n = 0; n < 20; ++n)
+        Box(panel, IDC_NEIGHBOR0 + n)->click();
+    QCOMPARE(panel.GetRowCount(), 12);
+    QVERIFY(Box(panel, IDC_BIRTH0 + 13)->isHidden());
+    QCOMPARE(panel.sizeHint().height(), baseHeight);
+}
+
+void RulesPanelTest::HighCountsAreEditable()
+{
+    CRulesPanel panel;
+    CRules clouds;
+    CRuleError error;
+    QVERIFY(ParseRule("3D13..26/13,14,17..19", clouds, error));
+    panel.SetRules(clouds);
+    QCOMPARE(panel.GetRowCount(), 26);
+    for (int count = 13; count <= 26; ++count)
+    {
+        QCOMPARE(Ticked(panel, IDC_BIRTH0 + count), clouds.birth[count] != 0);
+        QCOMPARE(Ticked(panel, IDC_DEATH0 + count), clouds.death[count] != 0);
+    }
+    Box(panel, IDC_BIRTH0 + 20)->click();
+    Box(panel, IDC_DEATH0 + 26)->click();
+    CRules edited = clouds;
+    edited.birth[20] = 1;
+    edited.death[26] = 1;
+    VerifyAgree(panel, edited);
+}
+
+void RulesPanelTest::ScrollsToTheFocusedControl()
+{
+    CRulesPanel panel;
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+        Box(panel, IDC_NEIGHBOR0 + n)->click();
+    QVERIFY(panel.minimumSizeHint().height() < panel.sizeHint().height());
+    panel.resize(panel.sizeHint().width(), panel.sizeHint().height() / 2);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+
+    const auto bars = panel.findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(bars.size(), 1);
+    QScrollBar* bar = bars.front();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->geometry().left() >= FindDlgItem(&panel, IDC_DEATH0 + 1)->geometry().right());
+
+    QWidget* commit = FindDlgItem(&panel, IDC_COMMIT);
+    QVERIFY(!panel.rect().contains(commit->geometry()));
+    commit->setFocus();
+    QVERIFY(panel.rect().contains(commit->geometry()));
+    QVERIFY(bar->value() > 0);
+    QWidget* first = FindDlgItem(&panel, IDC_NEIGHBOR0);
+    first->setFocus();
+    QVERIFY(panel.rect().contains(first->geometry()));
+
+    // Tall enough, the panel does not scroll.
+    panel.resize(panel.sizeHint());
+    QVERIFY(!bar->isVisible());
+    QVERIFY(panel.rect().contains(commit->geometry()));
+}
+
+void RulesPanelTest::MarksARefusedRule()
+{
+    CRulesPanel panel;
+    QLineEdit* field = panel.GetRuleField();
+    const QString toolTip = field->toolTip();
+    const QColor base = field->palette().color(QPalette::Base);
+
+    // The error's position counts bytes; the column counts characters.
+    field->setText(QString::fromUtf8("\xc3\xa9\xc3\xa9x"));
+    panel.MarkRuleError({4, "a digit"});
+    QVERIFY(panel.HasRuleError());
+    const QString message = QString("Rule not understood at column 3: a digit");
+    QCOMPARE(panel.RuleErrorText({4, "a digit"}), message);
+    QCOMPARE(field->toolTip(), message);
+    QCOMPARE(field->cursorPosition(), 2);
+    QVERIFY(field->palette().color(QPalette::Base) != base);
+    QCOMPARE(panel.RuleErrorText({99, "end"}), QString("Rule not understood at column 4: end"));
+
+    // Editing takes the mark away.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(!panel.HasRuleError());
+    QCOMPARE(field->toolTip(), toolTip);
+    QCOMPARE(field->palette().color(QPalette::Base), base);
+}
+
+void RulesPanelTest::CommitAndEnterSendTheCommand()
 {
     CRulesPanel panel;
     QSignalSpy sent(&panel, &CRulesPanel::CommandSent);
     Box(panel, IDC_COMMIT)->click();
-    QCOMPARE(sent.count(), 1);
-    QCOMPARE(sent.at(0).at(0).toInt(), IDC_COMMIT);
+    QTest::keyClick(panel.GetRuleField(), Qt::Key_Return);
+    QTest::keyClick(panel.GetRuleField(), Qt::Key_Enter);
+    QCOMPARE(sent.count(), 3);
+    for (const QList<QVariant>& arguments : sent)
+        QCOMPARE(arguments.at(0).toInt(), IDC_COMMIT);
 }
 
 void RulesPanelTest::LaysOutTheTemplate()
 {
     CRulesPanel panel;
     const CDialogUnits units(panel.font());
-    QCOMPARE(panel.sizeHint(), units.ToPixels(57, 256));
+    QCOMPARE(panel.sizeHint().height(), units.ToPixelsY(286));
 
     struct SPlace
     {
@@ -201,7 +437,8 @@ void RulesPanelTest::LaysOutTheTemplate()
         {IDC_BIRTH1 + 11, 22, 228, 8, 8},
         {IDC_DEATH1 + 7, 38, 196, 8, 8},
         {IDC_DEATH1 + 11, 38, 228, 8, 8},
-        {IDC_COMMIT, 5, 240, 45, 10},
+        {IDC_RULE_TEXT, 5, 240, 80, 12},
+        {IDC_COMMIT, 5, 272, 45, 10},
     };
     // Check boxes may grow about their centre line to fit the style's mark.
     for (const SPlace& place : places)
@@ -213,6 +450,7 @@ void RulesPanelTest::LaysOutTheTemplate()
                  qPrintable(QString("control %1").arg(place.id)));
         QVERIFY(actual.height() >= expected.height() && actual.width() >= expected.width());
     }
+    QVERIFY(panel.sizeHint().width() > panel.GetKnownRulesBox()->geometry().right());
 
     QStringList texts;
     for (const QLabel* label : panel.findChildren<QLabel*>())
@@ -226,31 +464,42 @@ void RulesPanelTest::LaysOutTheTemplate()
     QCOMPARE(Box(panel, IDC_COMMIT)->text(), QString("Commit"));
     for (int n = 0; n < 27; ++n)
         QVERIFY(Box(panel, IDC_NEIGHBOR0 + n)->text().isEmpty());
-    for (int count = 1; count <= 12; ++count)
+    for (int count = 1; count <= 27; ++count)
     {
-        QVERIFY(Box(panel, IDC_BIRTH1 + count - 1)->text().isEmpty());
-        QVERIFY(Box(panel, IDC_DEATH1 + count - 1)->text().isEmpty());
+        QVERIFY(Box(panel, IDC_BIRTH0 + count)->text().isEmpty());
+        QVERIFY(Box(panel, IDC_DEATH0 + count)->text().isEmpty());
     }
+}
+
+void RulesPanelTest::TabFollowsTemplateOrder_data()
+{
+    QTest::addColumn<bool>("threeD");
+    QTest::newRow("12 rows") << false;
+    QTest::newRow("18 rows") << true;
 }
 
 void RulesPanelTest::TabFollowsTemplateOrder()
 {
+    QFETCH(bool, threeD);
+
     CRulesPanel panel;
+    panel.SetRules(PresetRules(threeD));
     panel.show();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
 
-    QList<int> ids;
-    for (int n = 0; n < 27; ++n)
-        ids << IDC_NEIGHBOR0 + n;
-    ids << IDC_BIRTH1 << IDC_DEATH1;
-    for (int count = 2; count <= 12; ++count)
-        ids << IDC_BIRTH1 + count - 1;
-    for (int count = 2; count <= 12; ++count)
-        ids << IDC_DEATH1 + count - 1;
-    ids << IDC_COMMIT << IDC_NEIGHBOR0;
     QList<QWidget*> expected;
-    for (int id : ids)
-        expected << FindDlgItem(&panel, id);
+    for (int n = 0; n < 27; ++n)
+        expected << FindDlgItem(&panel, IDC_NEIGHBOR0 + n);
+    expected << FindDlgItem(&panel, IDC_BIRTH1) << FindDlgItem(&panel, IDC_DEATH1);
+    for (int count = 2; count <= 12; ++count)
+        expected << FindDlgItem(&panel, IDC_BIRTH0 + count);
+    for (int count = 2; count <= 12; ++count)
+        expected << FindDlgItem(&panel, IDC_DEATH0 + count);
+    for (int count = 13; count <= panel.GetRowCount(); ++count)
+        expected << FindDlgItem(&panel, IDC_BIRTH0 + count)
+                 << FindDlgItem(&panel, IDC_DEATH0 + count);
+    expected << panel.GetRuleField() << panel.GetKnownRulesBox() << FindDlgItem(&panel, IDC_COMMIT)
+             << FindDlgItem(&panel, IDC_NEIGHBOR0);
 
     expected.front()->setFocus();
     QList<QWidget*> visited{QApplication::focusWidget()};

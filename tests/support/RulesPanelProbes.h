@@ -1,29 +1,34 @@
 #pragma once
 
 #include "DialogTemplate.h"
+#include "KnownRules.h"
+#include "RuleSet.h"
+#include "RulesPanel.h"
 #include "Slide.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QString>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-// A slide's rule set by value, to compare before and after.
+// A slide's rule set by value and as stored, to compare before and after.
 struct SRules
 {
-    std::array<std::uint8_t, 27> mask;
-    std::array<std::uint8_t, 26> birth;
-    std::array<std::uint8_t, 26> death;
+    std::array<std::uint8_t, RULE_MASK_SIZE> mask;
+    std::array<std::uint8_t, RULE_TABLE_SIZE> birth;
+    std::array<std::uint8_t, RULE_TABLE_SIZE> death;
     bool operator==(const SRules&) const = default;
 };
 
 inline SRules RulesOf(const CSlide& slide)
 {
     SRules rules;
-    std::copy_n(slide.m_mask, 27, rules.mask.begin());
-    std::copy_n(slide.m_birth, 26, rules.birth.begin());
-    std::copy_n(slide.m_death, 26, rules.death.begin());
+    std::copy_n(slide.m_mask, RULE_MASK_SIZE, rules.mask.begin());
+    std::copy_n(slide.m_birth, RULE_TABLE_SIZE, rules.birth.begin());
+    std::copy_n(slide.m_death, RULE_TABLE_SIZE, rules.death.begin());
     return rules;
 }
 
@@ -31,4 +36,22 @@ inline SRules RulesOf(const CSlide& slide)
 inline QAbstractButton* Box(const QWidget& panel, int id)
 {
     return qobject_cast<QAbstractButton*>(FindDlgItem(&panel, id));
+}
+
+// The index in KnownRules() of the rule whose name starts with `name`, or -1.
+inline int KnownRuleNamed(const QString& name)
+{
+    const auto& known = KnownRules();
+    for (std::size_t i = 0; i < known.size(); ++i)
+        if (known[i].name.startsWith(name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Picks entry `index` of the panel's drop-down as a user does.
+inline void ChooseKnownRule(CRulesPanel& panel, int index)
+{
+    QComboBox* box = panel.GetKnownRulesBox();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
 }
