@@ -2,6 +2,7 @@
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD    ?= build
 ASAN     ?= build-asan
+PREFIX   ?= /usr/local
 GENERATE  = cmake -S . -B
 SOURCES  := $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 # Outside a git checkout (an unpacked archive), every source of the tree.
@@ -9,7 +10,7 @@ ifeq ($(SOURCES),)
 SOURCES  := $(shell find common engine render framework document view app tests bench -name '*.cpp' -o -name '*.h')
 endif
 
-.PHONY: run test bench build deps format format-check sanitize clean
+.PHONY: run test bench build deps format format-check sanitize install package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,15 +22,29 @@ build: deps
 run: build
 	@$(BUILD)/app/ostrel
 
-# Every test: the style check, the whole suite, then the std-only suites again under
+# Every test: the style check, the whole suite, then the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer in a build of their own.
 test: format-check build sanitize
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The Qt suites run offscreen there too; the suppression files hold only what Qt's own
+# libraries report.
+SANITIZERS  = $(CURDIR)/tests/packaging/sanitizers
+SANITIZE_ENV = ASAN_OPTIONS=suppressions=$(SANITIZERS)/asan.supp:detect_leaks=1 \
+               LSAN_OPTIONS=suppressions=$(SANITIZERS)/lsan.supp:print_suppressions=0 \
+               UBSAN_OPTIONS=print_stacktrace=1
 sanitize: deps
-	@$(GENERATE) $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DOSTREL_GUI=OFF -DOSTREL_SANITIZE=ON -DOSTREL_BENCH=OFF >/dev/null
+	@$(GENERATE) $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DOSTREL_GUI=ON -DOSTREL_SANITIZE=ON -DOSTREL_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
-	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# `make install` puts Ostrel under PREFIX (default /usr/local); DESTDIR stages it elsewhere.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, in $(BUILD): sudo apt-get install ./$(BUILD)/ostrel_*.deb
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@$(BUILD)/bench/ostrel_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
