@@ -8,7 +8,10 @@
 #include "WinApp.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+
+#include <stdexcept>
 
 namespace
 {
@@ -71,8 +74,26 @@ bool CFrameWnd::SendCommand(int id)
         // The operation was abandoned; its handler has already told the user.
         handled = true;
     }
+    catch (const std::exception& error)
+    {
+        handled = true;
+        OnCommandFailed(id, error);
+    }
+    catch (...)
+    {
+        handled = true;
+        OnCommandFailed(
+            id, std::runtime_error(
+                    QCoreApplication::translate("CFrameWnd", "The command failed.").toStdString()));
+    }
     UpdateAllCmdUI();
     return handled;
+}
+
+void CFrameWnd::OnCommandFailed(int id, const std::exception& error)
+{
+    Q_UNUSED(id);
+    AfxMessageBox(AfxExceptionText(error));
 }
 
 void CFrameWnd::AddCommandAction(QAction* action, int id)
@@ -92,9 +113,16 @@ void CFrameWnd::UpdateCmdUI(QAction* action)
 {
     const int id = action->data().toInt();
     CCmdUI ui(id);
-    // A command that no table handles is shown disabled.
-    if (!OnCmdMsg(id, CCmdCode::Update, &ui))
-        ui.Enable(OnCmdMsg(id, CCmdCode::Probe, nullptr));
+    try
+    {
+        // A command that no table handles is shown disabled.
+        if (!OnCmdMsg(id, CCmdCode::Update, &ui))
+            ui.Enable(OnCmdMsg(id, CCmdCode::Probe, nullptr));
+    }
+    catch (...)
+    {
+        return; // an update handler that fails leaves the item as it was
+    }
     action->setEnabled(ui.m_enabled);
     if (action->isCheckable())
         action->setChecked(ui.m_checked);

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <exception>
 #include <map>
 #include <vector>
 
@@ -35,8 +36,12 @@ public:
     CDocument* GetActiveDocument() const;
 
     bool OnCmdMsg(int id, CCmdCode code, CCmdUI* ui) override;
-    // Routes a command; false when no table takes it.
+    // Routes a command; false when no table takes it. What a handler throws stops here and
+    // goes to OnCommandFailed, never on to Qt's event loop.
     bool SendCommand(int id);
+    // A handler of the command `id` threw `error` (id 0: a tick of a view's timer, which
+    // has been stopped). Tells the user.
+    virtual void OnCommandFailed(int id, const std::exception& error);
 
     // The action sends its id along the routing when triggered; its state follows the
     // update handlers.

@@ -2,10 +2,14 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 // A message box with the text and an OK button, titled with the application's name.
 void AfxMessageBox(const QString& text);
+
+// What to tell the user about an operation that ended in `error`.
+QString AfxExceptionText(const std::exception& error);
 
 // Raised when a drawing resource cannot be made; whoever started the operation abandons it.
 class CResourceException : public std::runtime_error

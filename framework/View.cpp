@@ -2,12 +2,16 @@
 
 #include "Document.h"
 #include "FrameWnd.h"
+#include "MessageBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <stdexcept>
 
 CView::CView(QWidget* parent) : QWidget(parent)
 {
@@ -91,6 +95,40 @@ void CView::OnRButtonDown(Qt::KeyboardModifiers, QPoint) {}
 void CView::OnRButtonUp(Qt::KeyboardModifiers, QPoint) {}
 void CView::OnMouseMove(Qt::KeyboardModifiers, QPoint) {}
 
+bool CView::event(QEvent* event)
+{
+    try
+    {
+        return QWidget::event(event);
+    }
+    catch (const CResourceException&)
+    {
+        // The operation was abandoned; whoever raised it has told the user.
+    }
+    catch (const std::exception& error)
+    {
+        ReportFailure(error);
+    }
+    catch (...)
+    {
+        ReportFailure(std::runtime_error(
+            QCoreApplication::translate("CView", "The view failed.").toStdString()));
+    }
+    return true;
+}
+
+void CView::ReportFailure(const std::exception& error)
+{
+    if (m_reporting)
+        return;
+    m_reporting = true;
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->OnCommandFailed(0, error);
+    else
+        AfxMessageBox(AfxExceptionText(error));
+    m_reporting = false;
+}
+
 void CView::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
@@ -105,15 +143,26 @@ void CView::resizeEvent(QResizeEvent* event)
 
 void CView::timerEvent(QTimerEvent* event)
 {
-    for (const auto& [id, entry] : m_timers)
+    const auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                                 [event](const auto& entry)
+                                 { return entry.second.timer.timerId() == event->timerId(); });
+    if (it == m_timers.end())
     {
-        if (entry.timer.timerId() == event->timerId())
-        {
-            OnTimer(id);
-            return;
-        }
+        QWidget::timerEvent(event);
+        return;
     }
-    QWidget::timerEvent(event);
+    // A copy: the handler may start or kill timers.
+    const int id = it->first;
+    try
+    {
+        OnTimer(id);
+    }
+    catch (...)
+    {
+        // A tick that failed once would fail at every tick: the timer stops.
+        KillTimer(id);
+        throw;
+    }
 }
 
 // While a button is held the window system keeps sending the view the mouse's moves, so no

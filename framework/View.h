@@ -5,6 +5,7 @@
 #include <QBasicTimer>
 #include <QWidget>
 
+#include <exception>
 #include <map>
 
 class CDocument;
@@ -56,6 +57,9 @@ protected:
     virtual void OnRButtonUp(Qt::KeyboardModifiers flags, QPoint point);
     virtual void OnMouseMove(Qt::KeyboardModifiers flags, QPoint point);
 
+    // Every event of the view passes here: what its handlers throw is reported, not let
+    // through to Qt's event loop.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -66,6 +70,8 @@ protected:
 private:
     friend class CDocument;
 
+    void ReportFailure(const std::exception& error);
+
     struct CTimer
     {
         QBasicTimer timer;
@@ -74,4 +80,7 @@ private:
 
     CDocument* m_pDocument = nullptr;
     std::map<int, CTimer> m_timers;
+    // While the user is being told of one failure, repaints and ticks that fail again in the
+    // message box's event loop are not reported once more.
+    bool m_reporting = false;
 };

@@ -1,9 +1,17 @@
 #include "ControlBars.h"
 #include "FrameworkFixtures.h"
+#include "WhenModal.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QtTest>
+
+#include <new>
+#include <stdexcept>
+
+using Thrower = std::function<void()>;
+Q_DECLARE_METATYPE(Thrower)
 
 // Command routing through the tables of view, document, frame and application, update
 // handlers, and the control bars that commands show and hide.
@@ -153,6 +161,68 @@ private slots:
         QCOMPARE(bar->GetWindowText(), QString("a prompt"));
         bar->clearMessage();
         QCOMPARE(bar->GetWindowText(), QString("Ready"));
+    }
+
+    // Whatever a handler throws ends at the frame, which tells the user; the menu state is
+    // brought up to date all the same.
+    void failingCommandIsReportedInsteadOfThrown_data()
+    {
+        QTest::addColumn<Thrower>("fail");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("out of memory") << Thrower([] { throw std::bad_alloc(); })
+                                       << "Not enough memory to carry out the command.";
+        QTest::newRow("standard exception")
+            << Thrower([] { throw std::runtime_error("The slide is gone."); })
+            << "The slide is gone.";
+        QTest::newRow("anything else") << Thrower([] { throw 42; }) << "The command failed.";
+    }
+    void failingCommandIsReportedInsteadOfThrown()
+    {
+        QFETCH(Thrower, fail);
+        QFETCH(QString, message);
+        m_view->m_fail = fail;
+        auto* failing = new QAction(m_frame.get());
+        m_frame->AddCommandAction(failing, CMD_FAILS);
+        auto* checked = new QAction(m_frame.get());
+        checked->setCheckable(true);
+        m_frame->AddCommandAction(checked, CMD_CHECKED);
+        m_frame->UpdateAllCmdUI();
+        m_view->m_checked = true; // shows only when the update after the command runs
+
+        QString shown;
+        WhenModal<QMessageBox>(
+            [&](QMessageBox* box)
+            {
+                shown = box->text();
+                box->accept();
+            });
+        failing->trigger();
+        QCOMPARE(shown, message);
+        QVERIFY(checked->isChecked());
+
+        m_frame->m_recordFailures = true;
+        QVERIFY(m_frame->SendCommand(CMD_FAILS));
+        QCOMPARE(m_frame->m_failures.size(), 1);
+        QVERIFY(m_frame->m_failures.front().startsWith(QString::number(CMD_FAILS) + ": "));
+    }
+
+    void failingTickStopsItsTimerAndIsReported()
+    {
+        m_frame->m_recordFailures = true;
+        m_frame->show();
+        m_view->SetTimer(1, 10);
+        m_view->SetTimer(2, 10);
+        m_view->m_fail = [this]
+        {
+            if (m_view->m_ticks > 2)
+                throw std::runtime_error("tick failed");
+        };
+        QTRY_VERIFY(!m_view->IsTimerRunning(1));
+        QCOMPARE(m_frame->m_failures, QStringList{"0: tick failed"});
+        QVERIFY(m_view->IsTimerRunning(2)); // only the failing timer stops
+        const int ticks = m_view->m_ticks;
+        QTRY_VERIFY(m_view->m_ticks > ticks + 2);
+        QCOMPARE(m_frame->m_failures.size(), 1);
     }
 
     void captionJoinsDocumentAndApplicationTitles()

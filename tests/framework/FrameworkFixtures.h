@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
+
 // Small document, view, frame and application whose tables write who handled what into a
 // shared log, for the routing and template tests.
 inline QStringList& HandlerLog()
@@ -24,6 +27,7 @@ constexpr int CMD_EVERYWHERE = 40005; // every table lists it
 constexpr int CMD_DOC_AND_APP = 40006;
 constexpr int CMD_NOBODY = 40007;
 constexpr int CMD_CHECKED = 40008;
+constexpr int CMD_FAILS = 40009; // the view's handler runs the view's m_fail
 
 class CLogDoc : public CDocument
 {
@@ -58,6 +62,7 @@ public:
             Command(CMD_EVERYWHERE, [] { HandlerLog() << "view"; }),
             CommandUpdate(CMD_CHECKED, [this](CCmdUI& ui) { ui.SetCheck(m_checked); }),
             Command(CMD_CHECKED, [this] { m_checked = !m_checked; }),
+            Command(CMD_FAILS, [this] { m_fail(); }),
         });
     }
     void OnInitialUpdate() override
@@ -74,10 +79,16 @@ public:
     int m_updates = 0;
     int m_ticks = 0;
     bool m_checked = false;
+    std::function<void()> m_fail = [] {}; // also run by the ticks of timer 1
 
 protected:
     void OnDraw(QPainter& dc) override { dc.fillRect(rect(), Qt::black); }
-    void OnTimer(int) override { ++m_ticks; }
+    void OnTimer(int id) override
+    {
+        ++m_ticks;
+        if (id == 1)
+            m_fail();
+    }
 };
 
 class CLogFrame : public CFrameWnd
@@ -90,6 +101,15 @@ public:
             Command(CMD_EVERYWHERE, [] { HandlerLog() << "frame"; }),
         });
     }
+    // With m_recordFailures, failures are written down as "id: text" instead of shown.
+    void OnCommandFailed(int id, const std::exception& error) override
+    {
+        if (!m_recordFailures)
+            return CFrameWnd::OnCommandFailed(id, error);
+        m_failures << QStringLiteral("%1: %2").arg(id).arg(QString::fromLocal8Bit(error.what()));
+    }
+    bool m_recordFailures = false;
+    QStringList m_failures;
 };
 
 class CLogApp : public CWinApp
