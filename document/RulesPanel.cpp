@@ -154,7 +154,7 @@ CRulesPanel::CRulesPanel(QWidget* parent) : QWidget(parent)
     m_knownRules = new QComboBox(this);
     m_knownRules->setObjectName(QStringLiteral("knownRules"));
     m_knownRules->setPlaceholderText(tr("Other rule"));
-    m_knownRules->setToolTip(tr("Rules with a name; Commit applies the one chosen"));
+    m_knownRules->setAccessibleName(tr("Named rules"));
     m_knownRules->setFocusPolicy(Qt::StrongFocus);
     m_knownRules->setFont(font());
     for (const CKnownRule& rule : KnownRules())
@@ -167,10 +167,19 @@ CRulesPanel::CRulesPanel(QWidget* parent) : QWidget(parent)
     m_placed.push_back({m_knownRules, comboRect, true});
     QWidget::setTabOrder(m_ruleField, m_knownRules);
     QWidget::setTabOrder(m_knownRules, commit);
+    // The drop-down is narrower than most names: the tool tip tells the whole one.
+    connect(m_knownRules, &QComboBox::currentIndexChanged, this,
+            [this](int index)
+            {
+                m_knownRules->setToolTip(
+                    index >= 0 ? m_knownRules->itemText(index)
+                               : tr("Rules with a name; Commit applies the one chosen"));
+            });
     connect(m_knownRules, &QComboBox::activated, this,
             [this](int index) { OnKnownRuleChosen(index); });
 
     m_ruleField->setPlaceholderText(tr("Rule, e.g. 3D5..7/6"));
+    m_ruleField->setAccessibleName(tr("Rule"));
     m_fieldToolTip = tr("The rule as text; Enter commits it");
     m_ruleField->setToolTip(m_fieldToolTip);
     m_fieldPalette = m_ruleField->palette();

@@ -236,6 +236,7 @@ void RulesPanelTest::ChoosingANamedRuleFillsBoxesAndField()
         ChooseKnownRule(panel, index);
         VerifyAgree(panel, known.rules);
         QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), index);
+        QCOMPARE(panel.GetKnownRulesBox()->toolTip(), known.name); // the box may clip it
         QCOMPARE(panel.GetChosenPreset(), known.preset);
         CRules committed;
         CRuleError error;
