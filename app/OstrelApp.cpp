@@ -12,6 +12,8 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
 
 #include <memory>
 
@@ -41,10 +43,23 @@ bool COstrelApp::InitInstance()
             return frame;
         },
         [] { return new COstrelView; }));
-    if (!ProcessShellCommand(m_cmdInfo))
+    if (!ProcessShellCommand(CCommandLineInfo()))
         return false;
     m_pMainWnd->show();
+    if (!m_cmdInfo.m_strFileName.isEmpty())
+        OpenDocumentFile(m_cmdInfo.m_strFileName);
     return true;
+}
+
+void COstrelApp::OnFileOpen()
+{
+    const CDocument* doc = GetDocTemplate() ? GetDocTemplate()->GetDocument() : nullptr;
+    const QStringList filters = doc ? doc->GetFileFilters() : QStringList();
+    const QString path =
+        QFileDialog::getOpenFileName(m_pMainWnd, QCoreApplication::translate("COstrelApp", "Open"),
+                                     QString(), filters.join(QStringLiteral(";;")));
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
 }
 
 void COstrelApp::OnAppAbout()

@@ -38,11 +38,6 @@ bool COstrelDoc::OnNewDocument()
     return true;
 }
 
-void COstrelDoc::Serialize(CArchive& ar)
-{
-    Q_UNUSED(ar);
-}
-
 CSlideView* COstrelDoc::GetSlideView() const
 {
     return dynamic_cast<CSlideView*>(GetFirstView());

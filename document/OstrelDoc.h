@@ -17,8 +17,12 @@ public:
     COstrelDoc();
 
     bool OnNewDocument() override;
-    // Nothing goes into a document file, and nothing comes out of one.
-    void Serialize(CArchive& ar) override;
+    // A pattern file (.rle3, .rle) replaces the slide's size, rules and cells; the settings
+    // in the profile stay as they are.
+    bool OnOpenDocument(const QString& path) override;
+    // Writes the slide's size, rules and live cells in the format the name's extension names.
+    bool OnSaveDocument(const QString& path) override;
+    QStringList GetFileFilters() const override;
 
     void LoadSettings();
     void SaveSettings();

@@ -57,17 +57,12 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const QString& path)
         return nullptr;
     }
 
-    const bool fresh = path.isEmpty() || created;
-    if (fresh && !m_document->OnNewDocument())
-        return nullptr;
-    if (!path.isEmpty())
+    // A file named before any document exists (at start-up) opens on a new document whose
+    // views are ready, so that a file that cannot be read leaves that new document.
+    if (path.isEmpty() || created)
     {
-        if (!m_document->OnOpenDocument(path))
+        if (!m_document->OnNewDocument())
             return nullptr;
-        m_document->SetPathName(path);
-    }
-    if (fresh)
-    {
         try
         {
             for (CView* view : m_document->GetViews())
@@ -78,7 +73,11 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const QString& path)
             // The view has told the user; it stays without a picture.
         }
     }
+    // Only a file the document has read becomes its file.
+    const bool opened = path.isEmpty() || m_document->OnOpenDocument(path);
+    if (opened && !path.isEmpty())
+        m_document->SetPathName(path);
     m_frame->OnUpdateFrameTitle();
     m_frame->UpdateAllCmdUI();
-    return m_document.get();
+    return opened ? m_document.get() : nullptr;
 }

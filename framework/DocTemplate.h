@@ -25,8 +25,9 @@ public:
     CSingleDocTemplate(const CSingleDocTemplate&) = delete;
     CSingleDocTemplate& operator=(const CSingleDocTemplate&) = delete;
 
-    // An empty path makes a new document. A path makes one too when none exists yet (a file
-    // named at start-up), then takes the file for it. Null on failure.
+    // An empty path makes a new document. A path opens the file into the document, made new
+    // first when none exists yet (a file named at start-up). Null on failure: a file that
+    // cannot be read leaves the document as it was, or new, without the file's name.
     CDocument* OpenDocumentFile(const QString& path);
 
     int GetResourceId() const { return m_resourceId; }

@@ -6,6 +6,9 @@
 #include "View.h"
 #include "WinApp.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -14,7 +17,10 @@
 
 CDocument::CDocument()
 {
-    AddCommandTable({Command(ID_FILE_SAVE, [this] { OnFileSave(); })});
+    AddCommandTable({
+        Command(ID_FILE_SAVE, [this] { OnFileSave(); }),
+        Command(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); }),
+    });
 }
 
 CDocument::~CDocument()
@@ -26,14 +32,41 @@ CDocument::~CDocument()
 bool CDocument::OnNewDocument()
 {
     m_strPathName.clear();
-    m_bSavedToPath = false;
     m_bModified = false;
     return true;
 }
 
+namespace
+{
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CDocument", text);
+}
+
+// The suffix a name filter such as "Patterns (*.rle3)" stands for; empty for "*".
+QString FilterSuffix(const QString& filter)
+{
+    const int star = filter.indexOf(QStringLiteral("*."));
+    if (star < 0)
+        return QString();
+    int end = star + 2;
+    while (end < filter.size() && filter[end].isLetterOrNumber())
+        ++end;
+    return filter.mid(star + 2, end - star - 2);
+}
+} // namespace
+
 bool CDocument::OnOpenDocument(const QString& path)
 {
-    Q_UNUSED(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        AfxMessageBox(
+            Tr("Cannot open %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    CArchive ar(file, false);
+    Serialize(ar);
     m_bModified = false;
     return true;
 }
@@ -41,20 +74,24 @@ bool CDocument::OnOpenDocument(const QString& path)
 bool CDocument::OnSaveDocument(const QString& path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (file.open(QIODevice::WriteOnly))
     {
-        AfxMessageBox(QStringLiteral("Cannot save %1.").arg(QFileInfo(path).fileName()));
-        return false;
+        CArchive ar(file, true);
+        Serialize(ar);
+        if (file.commit())
+        {
+            m_bModified = false;
+            return true;
+        }
     }
-    CArchive ar(file, true);
-    Serialize(ar);
-    if (!file.commit())
-    {
-        AfxMessageBox(QStringLiteral("Cannot save %1.").arg(QFileInfo(path).fileName()));
-        return false;
-    }
-    m_bModified = false;
-    return true;
+    AfxMessageBox(Tr("Cannot save %1: %2. The file on disk was not changed.")
+                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return false;
+}
+
+QStringList CDocument::GetFileFilters() const
+{
+    return {Tr("All files (*)")};
 }
 
 void CDocument::Serialize(CArchive& ar)
@@ -73,7 +110,6 @@ void CDocument::SetTitle(const QString& title)
 void CDocument::SetPathName(const QString& path)
 {
     m_strPathName = QFileInfo(path).absoluteFilePath();
-    m_bSavedToPath = false;
     SetTitle(QFileInfo(path).fileName());
 }
 
@@ -108,7 +144,7 @@ void CDocument::UpdateAllViews(CView* sender, long hint, void* hintObject)
 
 void CDocument::OnFileSave()
 {
-    DoSave(m_strPathName.isEmpty() || !m_bSavedToPath);
+    DoSave(m_strPathName.isEmpty());
 }
 
 void CDocument::OnFileSaveAs()
@@ -121,16 +157,28 @@ bool CDocument::DoSave(bool askForName)
     QString path = m_strPathName;
     if (askForName)
     {
-        // The file dialog asks before it lets an existing file be replaced.
-        const QString suggestion = path.isEmpty() ? m_strTitle : path;
-        path = QFileDialog::getSaveFileName(AfxGetMainWnd(), QStringLiteral("Save As"), suggestion);
-        if (path.isEmpty())
+        const QStringList filters = GetFileFilters();
+        QFileDialog dialog(AfxGetMainWnd(), Tr("Save As"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
+        if (!path.isEmpty())
+            dialog.setDirectory(QFileInfo(path).absolutePath());
+        dialog.selectFile(path.isEmpty() ? m_strTitle : QFileInfo(path).fileName());
+        dialog.setNameFilters(filters);
+        for (const QString& filter : filters)
+            if (!path.isEmpty() && FilterSuffix(filter) == QFileInfo(path).suffix())
+                dialog.selectNameFilter(filter);
+        // A name typed without a suffix gets the chosen type's.
+        dialog.setDefaultSuffix(FilterSuffix(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& filter)
+                         { dialog.setDefaultSuffix(FilterSuffix(filter)); });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
+        path = dialog.selectedFiles().constFirst();
     }
     if (!OnSaveDocument(path))
         return false;
     SetPathName(path);
-    m_bSavedToPath = true;
     if (CWinApp* app = AfxGetApp())
         app->AddToRecentFileList(m_strPathName);
     return true;

@@ -3,6 +3,7 @@
 #include "CmdTarget.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -36,10 +37,15 @@ public:
 
     // Runs on every new document; overrides call the base first.
     virtual bool OnNewDocument();
-    // Takes a file for the document; false when it cannot be read.
+    // Reads a file into the document; false, with the document as it was, when it cannot be
+    // read. Only a file read this way becomes the document's file. The base reads it through
+    // Serialize.
     virtual bool OnOpenDocument(const QString& path);
+    // Writes the document to a file; false, with the old file whole, when it cannot.
     virtual bool OnSaveDocument(const QString& path);
     virtual void Serialize(CArchive& ar);
+    // The file types the open and save dialogs offer, as Qt name filters, the default first.
+    virtual QStringList GetFileFilters() const;
 
     void SetTitle(const QString& title);
     const QString& GetTitle() const { return m_strTitle; }
@@ -57,6 +63,7 @@ public:
     const std::vector<CView*>& GetViews() const { return m_views; }
     void UpdateAllViews(CView* sender, long hint, void* hintObject);
 
+    // Save writes to the document's file, and asks for a name while it has none.
     void OnFileSave();
     void OnFileSaveAs();
 
@@ -66,8 +73,5 @@ private:
     QString m_strTitle;
     QString m_strPathName;
     bool m_bModified = false;
-    // Save writes straight to the file name only when this document wrote it itself;
-    // a name that came from Open is never overwritten without asking.
-    bool m_bSavedToPath = false;
     std::vector<CView*> m_views;
 };

@@ -2,9 +2,13 @@
 #include "AppFixture.h"
 #include "CommandIds.h"
 #include "DocumentProbes.h"
+#include "PatternFile.h"
+#include "RuleNotation.h"
 #include "StandardIds.h"
+#include "WhenModal.h"
 
-#include <QBuffer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 namespace
@@ -215,22 +219,116 @@ private slots:
         doc.RemoveView(&view);
     }
 
-    void serialisationStoresNothing()
+    void openReplacesTheSlideAndLeavesTheSettings()
+    {
+        m_sandbox->Write("Speed", 80);
+        COstrelDoc doc;
+        QVERIFY(doc.OnNewDocument());
+        doc.m_slide.m_limit1 = 5;
+        CHintView view;
+        doc.AddView(&view);
+        const QByteArray profile = m_sandbox->ReadProfile();
+        const QString path = WriteFile("ship.rle3", "3D version=1 size=40 pos=19,18,18\n"
+                                                    "x=2 y=4 z=4 rule=3D4,7/5,8\n"
+                                                    "$bo$bo/bo$bo$bo$oo/oo$bo$bo$bo/$bo$bo!\n");
+        QVERIFY(doc.OnOpenDocument(path));
+        QCOMPARE(Size(doc.m_slide), (std::array<int, 3>{40, 40, 40}));
+        QCOMPARE(QString::fromStdString(FormatRule(GetRules(doc.m_slide))), QString("3D4,7/5,8"));
+        QCOMPARE(doc.m_slide.GetCellCount(), 14u); // exactly the file's cells, no edge markers
+        QVERIFY(doc.m_slide.IsAlive(20, 19, 18));
+        QCOMPARE(view.m_hint, HINT_SLIDE_RESEEDED);
+        QCOMPARE(doc.Speed, 80);
+        QCOMPARE(doc.m_slide.m_limit1, 5);
+        QCOMPARE(m_sandbox->ReadProfile(), profile);
+        doc.RemoveView(&view);
+    }
+
+    void refusedFileIsToldAndLeavesTheSlide()
     {
         COstrelDoc doc;
         QVERIFY(doc.OnNewDocument());
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        CArchive store(buffer, true);
-        doc.Serialize(store);
-        QCOMPARE(buffer.size(), 0);
-        buffer.write("cells");
-        buffer.seek(0);
-        const std::uint32_t cells = doc.m_slide.GetCellCount();
-        CArchive load(buffer, false);
-        doc.Serialize(load);
-        QCOMPARE(buffer.pos(), 0);
-        QCOMPARE(doc.m_slide.GetCellCount(), cells);
+        const CPattern before = PatternFromSlide(doc.m_slide);
+        const QString path =
+            WriteFile("bad.rle3", "3D version=1 size=10\nx=2 y=1 z=1 rule=3D/\n3o!");
+        QString text;
+        WhenModal<QMessageBox>(
+            [&text](QMessageBox* box)
+            {
+                text = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+        QVERIFY(!doc.OnOpenDocument(path));
+        QVERIFY2(text.contains("bad.rle3") && text.contains("line 3") && text.contains("column 2"),
+                 qPrintable(text));
+        QVERIFY(PatternFromSlide(doc.m_slide) == before);
+    }
+
+    void saveWritesWhatOpenReadsBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("3D") << "slide.rle3" << false;
+        QTest::newRow("2D") << "slide.rle" << true;
+        QTest::newRow("2D slide in the 3D format") << "slide.rle3" << true;
+        QTest::newRow("other name") << "slide.life" << false;
+    }
+    void saveWritesWhatOpenReadsBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, flat);
+        COstrelDoc doc;
+        QVERIFY(doc.OnNewDocument());
+        if (flat)
+            doc.OnSlide2D();
+        doc.m_slide.RandomCluster(false);
+        const QString path = m_sandbox->Path() + "/" + name;
+        QVERIFY(doc.OnSaveDocument(path));
+        COstrelDoc other;
+        QVERIFY(other.OnNewDocument());
+        QVERIFY(other.OnOpenDocument(path));
+        QVERIFY(PatternFromSlide(other.m_slide) == PatternFromSlide(doc.m_slide));
+    }
+
+    void saveThatCannotBeWrittenKeepsTheOldFile()
+    {
+        COstrelDoc doc;
+        QVERIFY(doc.OnNewDocument()); // a 3D slide: no 2D file can hold it
+        const QString path = WriteFile("flat.rle", "x = 3, y = 1\n3o!\n");
+        QString text;
+        WhenModal<QMessageBox>(
+            [&text](QMessageBox* box)
+            {
+                text = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+        QVERIFY(!doc.OnSaveDocument(path));
+        QVERIFY2(text.contains("flat.rle") && text.contains(".rle3"), qPrintable(text));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("x = 3, y = 1\n3o!\n"));
+    }
+
+private:
+    // A view that also keeps the last update's hint.
+    class CHintView : public CRecordingView
+    {
+    public:
+        void OnUpdate(CView* sender, long hint, void* object) override
+        {
+            m_hint = hint;
+            CRecordingView::OnUpdate(sender, hint, object);
+        }
+        long m_hint = -1;
+    };
+
+    QString WriteFile(const QString& name, const QByteArray& text) const
+    {
+        const QString path = m_sandbox->Path() + "/" + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(text);
+        return path;
     }
 };
 

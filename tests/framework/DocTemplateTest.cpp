@@ -2,11 +2,40 @@
 #include "FrameworkFixtures.h"
 #include "MessageBox.h"
 #include "ProfileSandbox.h"
+#include "StandardIds.h"
+#include "WhenModal.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QtTest>
+
+namespace
+{
+// A document whose file holds the word "saved"; it keeps what it reads.
+class CFileDoc : public CLogDoc
+{
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsLoading())
+        {
+            m_read = ar.GetFile().readAll();
+            return;
+        }
+        ar.GetFile().write("saved");
+        if (auto* file = qobject_cast<QSaveFile*>(&ar.GetFile()); file && m_failWrite)
+            file->cancelWriting(); // as when the disk fills up
+    }
+    QStringList GetFileFilters() const override { return {"Log files (*.log)", "All files (*)"}; }
+
+    QByteArray m_read;
+    bool m_failWrite = false;
+};
+} // namespace
 
 // The single-document template, the document's file commands and the view's timers.
 class DocTemplateTest : public QObject
@@ -19,7 +48,7 @@ private slots:
         m_sandbox = std::make_unique<CProfileSandbox>();
         m_app = std::make_unique<CLogApp>();
         m_app->AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-            128, [] { return std::make_unique<CLogDoc>(); },
+            128, [] { return std::make_unique<CFileDoc>(); },
             [] { return std::make_unique<CLogFrame>(); }, [] { return new CLogView; }));
     }
     void cleanup()
@@ -65,17 +94,57 @@ private slots:
         QVERIFY(!app.ProcessShellCommand({}));
     }
 
-    void fileOnCommandLineStartsLikeNewThenTakesItsName()
+    void fileOnCommandLineOpensOnANewDocument()
     {
         CCommandLineInfo info;
-        info.m_strFileName = m_sandbox->Path() + "/missing.ost";
+        info.m_strFileName = m_sandbox->Path() + "/life.ost";
+        WriteFile(info.m_strFileName, "cells");
         QVERIFY(m_app->ProcessShellCommand(info));
-        auto* doc = static_cast<CLogDoc*>(m_app->GetDocTemplate()->GetDocument());
+        auto* doc = static_cast<CFileDoc*>(m_app->GetDocTemplate()->GetDocument());
         QCOMPARE(doc->m_newCount, 1);
+        QCOMPARE(doc->m_read, QByteArray("cells"));
         QCOMPARE(static_cast<CLogView*>(doc->GetFirstView())->m_initialUpdates, 1);
-        QCOMPARE(doc->GetTitle(), QString("missing.ost"));
-        QCOMPARE(AfxGetMainWnd()->windowTitle(), QString("missing.ost - Ostrel"));
-        QVERIFY(!QFile::exists(info.m_strFileName));
+        QCOMPARE(AfxGetMainWnd()->windowTitle(), QString("life.ost - Ostrel"));
+    }
+
+    void unreadableFileIsToldAndNeverBecomesTheDocumentsFile()
+    {
+        // At start-up: the message, then a new document without a file name.
+        CCommandLineInfo info;
+        info.m_strFileName = m_sandbox->Path() + "/missing.ost";
+        AnswerMessageBox();
+        QVERIFY(!m_app->ProcessShellCommand(info));
+        QVERIFY2(m_lastMessage.contains("missing.ost"), qPrintable(m_lastMessage));
+        CDocument* doc = m_app->GetDocTemplate()->GetDocument();
+        QVERIFY(doc);
+        QVERIFY(doc->GetPathName().isEmpty());
+        QCOMPARE(AfxGetMainWnd()->windowTitle(), QString("Untitled - Ostrel"));
+        QVERIFY(m_app->GetRecentFileList().isEmpty());
+
+        // Later: the document keeps the file it had, and Save writes there.
+        const QString mine = m_sandbox->Path() + "/mine.ost";
+        WriteFile(mine, "mine");
+        QVERIFY(m_app->OpenDocumentFile(mine));
+        AnswerMessageBox();
+        QVERIFY(!m_app->OpenDocumentFile(m_sandbox->Path()));
+        QCOMPARE(doc->GetPathName(), QFileInfo(mine).absoluteFilePath());
+        QCOMPARE(doc->GetTitle(), QString("mine.ost"));
+        // A dialog would be turned down; the shared flag outlives this test either way.
+        auto asked = std::make_shared<bool>(false);
+        QTimer::singleShot(
+            0,
+            [asked]
+            {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                {
+                    *asked = true;
+                    dialog->reject();
+                }
+            });
+        QVERIFY(AfxGetMainWnd()->SendCommand(ID_FILE_SAVE));
+        QCoreApplication::processEvents();
+        QVERIFY(!*asked);
+        QCOMPARE(ReadFile(mine), QByteArray("saved"));
     }
 
     void updateAllViewsSkipsTheSender()
@@ -93,7 +162,7 @@ private slots:
         QCOMPARE(view->GetDocument(), nullptr);
     }
 
-    void saveAsksForNameOnceAndWritesEmptyFile()
+    void saveAsksForNameOnceThenWritesToTheFile()
     {
         QVERIFY(m_app->ProcessShellCommand({}));
         CDocument* doc = m_app->GetDocTemplate()->GetDocument();
@@ -110,45 +179,46 @@ private slots:
         QTimer::singleShot(0, this, answer);
         QVERIFY(AfxGetMainWnd()->SendCommand(57603));
         QCOMPARE(asked, 1);
-        QFile file(path);
-        QVERIFY(file.exists());
-        QCOMPARE(file.size(), 0);
+        QCOMPARE(ReadFile(path), QByteArray("saved"));
         QCOMPARE(doc->GetTitle(), QString("life.ost"));
 
-        // Written once by the document itself: the next Save goes straight to the file.
+        // The document has its file now: the next Save goes straight to it.
+        WriteFile(path, "old");
         QVERIFY(AfxGetMainWnd()->SendCommand(57603));
         QCOMPARE(asked, 1);
+        QCOMPARE(ReadFile(path), QByteArray("saved"));
     }
 
-    void saveAfterOpenAsksRatherThanOverwrite()
+    void saveAsOffersTheDocumentsTypesAndAddsTheSuffix()
     {
         QVERIFY(m_app->ProcessShellCommand({}));
-        const QString path = m_sandbox->Path() + "/someone-elses.txt";
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("precious");
-        }
-        QVERIFY(m_app->OpenDocumentFile(path));
         CDocument* doc = m_app->GetDocTemplate()->GetDocument();
-        QCOMPARE(doc->GetTitle(), QString("someone-elses.txt"));
-        QCOMPARE(static_cast<CLogDoc*>(doc)->m_newCount, 1); // Open only takes the name
+        QStringList offered;
+        WhenModal<QFileDialog>(
+            [&](QFileDialog* dialog)
+            {
+                offered = dialog->nameFilters();
+                dialog->selectFile(m_sandbox->Path() + "/typed");
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            });
+        QVERIFY(AfxGetMainWnd()->SendCommand(ID_FILE_SAVE_AS));
+        QCOMPARE(offered, (QStringList{"Log files (*.log)", "All files (*)"}));
+        QCOMPARE(doc->GetTitle(), QString("typed.log"));
+        QCOMPARE(ReadFile(m_sandbox->Path() + "/typed.log"), QByteArray("saved"));
+    }
 
-        bool asked = false;
-        QTimer::singleShot(0, this,
-                           [&]
-                           {
-                               auto* dialog =
-                                   qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                               QVERIFY(dialog);
-                               asked = true;
-                               dialog->reject();
-                           });
-        AfxGetMainWnd()->SendCommand(57603);
-        QVERIFY(asked);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("precious"));
+    void failedSaveLeavesTheOldFileAndSaysSo()
+    {
+        QVERIFY(m_app->ProcessShellCommand({}));
+        auto* doc = static_cast<CFileDoc*>(m_app->GetDocTemplate()->GetDocument());
+        const QString path = m_sandbox->Path() + "/kept.log";
+        WriteFile(path, "precious");
+        QVERIFY(m_app->OpenDocumentFile(path));
+        doc->m_failWrite = true;
+        AnswerMessageBox();
+        QVERIFY(AfxGetMainWnd()->SendCommand(ID_FILE_SAVE));
+        QVERIFY2(m_lastMessage.contains("kept.log"), qPrintable(m_lastMessage));
+        QCOMPARE(ReadFile(path), QByteArray("precious"));
     }
 
     void resourceExceptionAbandonsOnlyTheInitialUpdate()
@@ -199,6 +269,30 @@ private slots:
     }
 
 private:
+    static void WriteFile(const QString& path, const QByteArray& data)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Closes the next message box, keeping its text in m_lastMessage.
+    void AnswerMessageBox()
+    {
+        m_lastMessage.clear();
+        WhenModal<QMessageBox>(
+            [this](QMessageBox* box)
+            {
+                m_lastMessage = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+    }
+
+    QString m_lastMessage;
     std::unique_ptr<CProfileSandbox> m_sandbox;
     std::unique_ptr<CLogApp> m_app;
 };
