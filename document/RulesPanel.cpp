@@ -2,7 +2,6 @@
 
 #include "CommandIds.h"
 #include "DialogTemplate.h"
-#include "StandardIds.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -11,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -156,7 +156,6 @@ CRulesPanel::CRulesPanel(QWidget* parent) : QWidget(parent)
     m_knownRules->setPlaceholderText(tr("Other rule"));
     m_knownRules->setAccessibleName(tr("Named rules"));
     m_knownRules->setFocusPolicy(Qt::StrongFocus);
-    m_knownRules->setFont(font());
     for (const CKnownRule& rule : KnownRules())
         m_knownRules->addItem(rule.name);
     m_knownRules->view()->setMinimumWidth(m_knownRules->view()->sizeHintForColumn(0) +
@@ -182,7 +181,6 @@ CRulesPanel::CRulesPanel(QWidget* parent) : QWidget(parent)
     m_ruleField->setAccessibleName(tr("Rule"));
     m_fieldToolTip = tr("The rule as text; Enter commits it");
     m_ruleField->setToolTip(m_fieldToolTip);
-    m_fieldPalette = m_ruleField->palette();
     connect(m_ruleField, &QLineEdit::textEdited, this,
             [this](const QString& text) { OnRuleEdited(text); });
     connect(m_ruleField, &QLineEdit::returnPressed, this, [this] { emit CommandSent(IDC_COMMIT); });
@@ -250,10 +248,11 @@ bool CRulesPanel::GetCommitRules(CRules& rules, CRuleError& error) const
 void CRulesPanel::MarkRuleError(const CRuleError& error)
 {
     m_ruleError = true;
-    QPalette palette = m_fieldPalette;
+    // Dark text on light red, whatever the theme's colours.
+    QPalette palette;
     palette.setColor(QPalette::Base, QColor(255, 214, 214));
+    palette.setColor(QPalette::Text, Qt::black);
     m_ruleField->setPalette(palette);
-    m_ruleField->setProperty("ruleError", true);
     m_ruleField->setToolTip(RuleErrorText(error));
     m_ruleField->setCursorPosition(CharacterIndex(m_ruleField->text(), error.position));
 }
@@ -367,8 +366,7 @@ void CRulesPanel::ClearRuleError()
     if (!m_ruleError)
         return;
     m_ruleError = false;
-    m_ruleField->setPalette(m_fieldPalette);
-    m_ruleField->setProperty("ruleError", false);
+    m_ruleField->setPalette(QPalette()); // the inherited colours again
     m_ruleField->setToolTip(m_fieldToolTip);
 }
 

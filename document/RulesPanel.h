@@ -4,7 +4,6 @@
 #include "RuleNotation.h"
 #include "RulesPanelLogic.h"
 
-#include <QPalette>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -86,7 +85,6 @@ private:
 
     std::vector<SPlaced> m_placed;
     QSize m_templateSize; // with the table at its fewest rows
-    int m_rowHeight = 0;  // pixels
     CRules m_base;
     int m_rows = RULE_PANEL_MIN_ROWS;
     bool m_typed = false;
@@ -94,7 +92,6 @@ private:
     bool m_settingBoxes = false;
     bool m_layingOut = false;
     ERulePreset m_chosenPreset = ERulePreset::None;
-    QPalette m_fieldPalette;
     QString m_fieldToolTip;
     QLineEdit* m_ruleField = nullptr;
     QComboBox* m_knownRules = nullptr;
