@@ -76,10 +76,10 @@ for exe in "${executables[@]}"; do
     page=$root/usr/share/man/man1/$exe.1.gz
     warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
     [ -z "$warnings" ] || fail "$exe.1: $warnings"
-    text=$(zcat "$page" | groff -man -Tascii -P-cbou 2>/dev/null)
+    # The rendered lines that start with an option: the heads of the option paragraphs.
+    heads=$(zcat "$page" | groff -man -Tascii -P-cbou 2>/dev/null | grep -E '^ +-')
     for option in $("$root/usr/bin/$exe" --help | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u); do
-        case $option in --help-all) continue ;; esac
-        grep -qF -- "$option" <<<"$text" || fail "$exe.1 does not describe $option"
+        grep -qE -- "(^| )$option([ ,]|$)" <<<"$heads" || fail "$exe.1 does not describe $option"
     done
 done
 echo "check-install: ${#expected[@]} files installed as expected"
