@@ -9,24 +9,34 @@ void CCellGrid::CFree::operator()(std::uint64_t* p) const
     std::free(p);
 }
 
+CCellGrid::CAllocate CCellGrid::s_allocate = std::calloc;
+
+// Everything is allocated before anything changes: a failure leaves the grid as it was.
 void CCellGrid::Resize(int x, int y, int z)
 {
-    m_words.reset();
+    // One spare bit at least, so a shift along x never carries a cell into the next row.
+    const int rowWords = (x + 64) / 64;
+    const int planeRowWords = (y + 63) / 64;
+    const std::ptrdiff_t planeStride = static_cast<std::ptrdiff_t>(y + 2) * rowWords;
+    const std::size_t wordCount = 2 * kLeadWords + static_cast<std::size_t>(z + 2) * planeStride;
+    std::vector<std::uint16_t> rowMasks(static_cast<std::size_t>(y) * z, 0);
+    std::vector<std::uint64_t> planeRows(static_cast<std::size_t>(z) * planeRowWords, 0);
+    std::unique_ptr<std::uint64_t[], CFree> words(
+        static_cast<std::uint64_t*>(s_allocate(wordCount, sizeof(std::uint64_t))));
+    if (!words)
+        throw std::bad_alloc();
+
     m_sizeX = x;
     m_sizeY = y;
     m_sizeZ = z;
-    // One spare bit at least, so a shift along x never carries a cell into the next row.
-    m_rowWords = (x + 64) / 64;
-    m_planeRowWords = (y + 63) / 64;
-    m_planeStride = static_cast<std::ptrdiff_t>(y + 2) * m_rowWords;
-    m_lastWordMask = (std::uint64_t{1} << (x - (m_rowWords - 1) * 64)) - 1;
-    m_wordCount = 2 * kLeadWords + static_cast<std::size_t>(z + 2) * m_planeStride;
-    auto* words = static_cast<std::uint64_t*>(std::calloc(m_wordCount, sizeof(std::uint64_t)));
-    if (!words)
-        throw std::bad_alloc();
-    m_words.reset(words);
-    m_rowMasks.assign(static_cast<std::size_t>(y) * z, 0);
-    m_planeRows.assign(static_cast<std::size_t>(z) * m_planeRowWords, 0);
+    m_rowWords = rowWords;
+    m_planeRowWords = planeRowWords;
+    m_planeStride = planeStride;
+    m_lastWordMask = (std::uint64_t{1} << (x - (rowWords - 1) * 64)) - 1;
+    m_wordCount = wordCount;
+    m_words = std::move(words);
+    m_rowMasks.swap(rowMasks);
+    m_planeRows.swap(planeRows);
 }
 
 void CCellGrid::CopyFrom(const CCellGrid& source)

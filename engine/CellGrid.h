@@ -18,9 +18,20 @@ class CCellGrid
 public:
     CCellGrid() = default;
 
-    // Allocates an all-dead box of the given size (sizes already valid).
+    // Allocates an all-dead box of the given size (sizes already valid). On failure throws
+    // std::bad_alloc and leaves the grid as it was; so does CopyFrom.
     void Resize(int x, int y, int z);
     void CopyFrom(const CCellGrid& source);
+    // Whether the grid holds a box of this size.
+    bool HasSize(int x, int y, int z) const
+    {
+        return m_words && m_sizeX == x && m_sizeY == y && m_sizeZ == z;
+    }
+
+    // Allocates the zeroed cell words (std::calloc: untouched pages of a sparse box then cost
+    // no memory). Tests replace it to fail on demand.
+    using CAllocate = void* (*)(std::size_t count, std::size_t size);
+    static CAllocate s_allocate;
 
     int SizeX() const { return m_sizeX; }
     int SizeY() const { return m_sizeY; }

@@ -65,10 +65,12 @@ void CSlide::SetDimensions(int x, int y, int z)
     }
 }
 
-// Moves the cells that fit into a box of the new size; the others die.
+// Moves the cells that fit into a box of the new size; the others die. If the new box cannot
+// be allocated, the slide keeps its size and cells.
 void CSlide::Relayout(int x, int y, int z)
 {
-    m_next = CCellGrid(); // free the scratch first to keep the peak low
+    // The scratch goes first, to keep the peak low; the step allocates it again.
+    m_next = CCellGrid();
     CCellGrid fresh;
     fresh.Resize(x, y, z);
     const int lastWord = fresh.RowWords() - 1;
@@ -102,7 +104,6 @@ void CSlide::Relayout(int x, int y, int z)
     m_deaths += static_cast<std::uint32_t>(m_population - kept);
     m_population = kept;
     m_cells = std::move(fresh);
-    m_next.Resize(x, y, z);
     StopCursor();
 }
 
@@ -223,6 +224,10 @@ void CSlide::CopyFrom(const CSlide& source)
 {
     if (this == &source)
         return;
+    if (!m_next.HasSize(source.m_cells.SizeX(), source.m_cells.SizeY(), source.m_cells.SizeZ()))
+        m_next = CCellGrid(); // keeps the peak low; the step allocates it again
+    // The cells first: if they cannot be copied, nothing has changed.
+    m_cells.CopyFrom(source.m_cells);
     std::memcpy(m_mask, source.m_mask, sizeof m_mask);
     std::memcpy(m_birth, source.m_birth, sizeof m_birth);
     std::memcpy(m_death, source.m_death, sizeof m_death);
@@ -231,10 +236,6 @@ void CSlide::CopyFrom(const CSlide& source)
     m_births = source.m_births;
     m_deaths = source.m_deaths;
     m_stable = source.m_stable;
-    m_cells.CopyFrom(source.m_cells);
-    if (m_next.SizeX() != m_cells.SizeX() || m_next.SizeY() != m_cells.SizeY() ||
-        m_next.SizeZ() != m_cells.SizeZ())
-        m_next.Resize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ());
     m_population = source.m_population;
     StopCursor();
 }

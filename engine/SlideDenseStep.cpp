@@ -132,6 +132,11 @@ unsigned CSlide::DenseThreads(std::uint64_t rows) const
 
 void CSlide::StepDense(const CStepProgram& program, std::vector<std::uint64_t>& rows)
 {
+    if (!m_next.HasSize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ()))
+    {
+        m_next = CCellGrid();
+        m_next.Resize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ());
+    }
     if (rows.empty())
         FindRowsToStep(program, rows);
     const int sizeZ = m_cells.SizeZ(), planeWords = m_cells.PlaneRowWords();

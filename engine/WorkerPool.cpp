@@ -1,5 +1,6 @@
 #include "WorkerPool.h"
 
+#include <new>
 #include <system_error>
 
 CWorkerPool::~CWorkerPool()
@@ -21,6 +22,10 @@ void CWorkerPool::Run(unsigned count, const std::function<void(unsigned)>& task)
                                    { Serve(index); });
         }
         catch (const std::system_error&)
+        {
+            break; // no more threads to be had: the calling thread takes their shares
+        }
+        catch (const std::bad_alloc&)
         {
             break;
         }

@@ -20,7 +20,7 @@ public:
 
     // Runs task(0) .. task(count - 1) and returns when all are done: task 0 on the calling
     // thread, the others on the pool's threads, started when first needed. A share whose thread
-    // cannot be started runs on the calling thread, after task 0.
+    // cannot be started runs on the calling thread, after task 0. Tasks must not throw.
     void Run(unsigned count, const std::function<void(unsigned)>& task);
 
 private:
