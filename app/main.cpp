@@ -1,10 +1,21 @@
 #include "CommandLine.h"
+#include "DisplayProbe.h"
+#include "MessageBox.h"
 #include "OstrelApp.h"
 #include "Version.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <exception>
+
+namespace
+{
+void PrintError(const QString& text)
+{
+    std::fputs(qPrintable(QStringLiteral("ostrel: %1\n").arg(text)), stderr);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -12,25 +23,30 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    // Help and version need no display, so the command line is read before the application
-    // object, which does.
-    const CParsedCommandLine commandLine = ParseCommandLine(arguments);
-    switch (commandLine.action)
+    // Help and version need no display, and a display that cannot be reached has to be found
+    // out before Qt tries it, which ends the process: all this comes before the application
+    // object.
+    const CEarlyCommandLine early = ReadEarlyCommandLine(arguments);
+    switch (early.action)
     {
-    case CParsedCommandLine::EAction::ShowHelp:
-    case CParsedCommandLine::EAction::ShowVersion:
-        std::fputs(qPrintable(commandLine.output), stdout);
+    case CEarlyCommandLine::EAction::ShowHelp:
+    case CEarlyCommandLine::EAction::ShowVersion:
+        std::fputs(qPrintable(early.output), stdout);
         return 0;
-    case CParsedCommandLine::EAction::Fail:
-        std::fputs(qPrintable(commandLine.output), stderr);
+    case CEarlyCommandLine::EAction::ShowHelpAll:
+        ShowHelpAll(argc, argv);
+    case CEarlyCommandLine::EAction::Fail:
+        std::fputs(qPrintable(early.output), stderr);
         return 2;
-    case CParsedCommandLine::EAction::Run:
+    case CEarlyCommandLine::EAction::Continue:
         break;
     }
-    if (!HasDisplay(commandLine.platform, QProcessEnvironment::systemEnvironment()))
+    const QString displayProblem =
+        FindDisplayProblem(early.platform, early.display, QProcessEnvironment::systemEnvironment(),
+                           CanConnectToXDisplay);
+    if (!displayProblem.isEmpty())
     {
-        std::fputs("ostrel: no display found; set DISPLAY or run under a desktop session\n",
-                   stderr);
+        PrintError(displayProblem);
         return 1;
     }
 
@@ -39,9 +55,25 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(INTERNAL_NAME));
     QApplication::setApplicationVersion(QString::fromUtf8(PRODUCT_VERSION));
 
+    // The application object has taken its own options out of the list: the rest are ours.
+    const CParsedCommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
+    if (commandLine.action == CParsedCommandLine::EAction::Fail)
+    {
+        std::fputs(qPrintable(commandLine.output), stderr);
+        return 2;
+    }
+
     COstrelApp theApp;
     theApp.SetCommandLine(commandLine.info);
-    if (!theApp.InitInstance())
+    try
+    {
+        if (!theApp.InitInstance())
+            return 1;
+    }
+    catch (const std::exception& error)
+    {
+        PrintError(AfxExceptionText(error));
         return 1;
+    }
     return application.exec();
 }
