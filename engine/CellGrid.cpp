@@ -14,8 +14,7 @@ CCellGrid::CAllocate CCellGrid::s_allocate = std::calloc;
 // Everything is allocated before anything changes: a failure leaves the grid as it was.
 void CCellGrid::Resize(int x, int y, int z)
 {
-    // One spare bit at least, so a shift along x never carries a cell into the next row.
-    const int rowWords = (x + 64) / 64;
+    const int rowWords = RowWordsFor(x);
     const int planeRowWords = (y + 63) / 64;
     const std::ptrdiff_t planeStride = static_cast<std::ptrdiff_t>(y + 2) * rowWords;
     const std::size_t wordCount = 2 * kLeadWords + static_cast<std::size_t>(z + 2) * planeStride;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,12 @@ class CCellGrid
 {
 public:
     CCellGrid() = default;
+
+    // Words of a row x cells long: one spare bit at least, so that a shift along x never
+    // carries a cell into the next row.
+    static constexpr int RowWordsFor(int x) { return (x + 64) / 64; }
+    // The most words a row can have: its mask (RowMask) has one bit for each.
+    static constexpr int kMaxRowWords = std::numeric_limits<std::uint16_t>::digits;
 
     // Allocates an all-dead box of the given size (sizes already valid). On failure throws
     // std::bad_alloc and leaves the grid as it was; so does CopyFrom.

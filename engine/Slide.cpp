@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kMaxSize = 1000;
 
 unsigned HardwareThreads()
 {
@@ -39,9 +38,9 @@ bool CSlide::Inside(int x, int y, int z) const
 
 void CSlide::SetDimensions(int x, int y, int z)
 {
-    x = std::max(std::min(x, kMaxSize), 10);
-    y = std::max(std::min(y, kMaxSize), 10);
-    z = std::max(std::min(z, kMaxSize), 1);
+    x = std::max(std::min(x, SLIDE_MAX_SIZE), 10);
+    y = std::max(std::min(y, SLIDE_MAX_SIZE), 10);
+    z = std::max(std::min(z, SLIDE_MAX_SIZE), 1);
     if (x != m_cells.SizeX() || y != m_cells.SizeY() || z != m_cells.SizeZ())
         Relayout(x, y, z);
 

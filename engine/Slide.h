@@ -14,6 +14,19 @@ class CWorkerPool;
 // A cell's packed key: (z << 20) | (y << 10) | x, each coordinate 10 bits. Ascending keys
 // order cells by z, then y, then x.
 using CellKey = std::int32_t;
+constexpr int CELL_KEY_BITS = 10;
+constexpr CellKey CELL_KEY_FIELD = (1 << CELL_KEY_BITS) - 1;
+constexpr CellKey MakeCellKey(int x, int y, int z)
+{
+    return (z << 2 * CELL_KEY_BITS) | (y << CELL_KEY_BITS) | x;
+}
+
+// The largest edge of the box. Every coordinate must fit its key field, the three fields a
+// positive key, and a row's words the mask that marks them.
+constexpr int SLIDE_MAX_SIZE = 1000;
+static_assert(SLIDE_MAX_SIZE <= 1 << CELL_KEY_BITS);
+static_assert(3 * CELL_KEY_BITS < 31);
+static_assert(CCellGrid::RowWordsFor(SLIDE_MAX_SIZE) <= CCellGrid::kMaxRowWords);
 
 // The slide: a box of X x Y x Z cells holding a set of live cells, its rule set, and the
 // generation step. Knows nothing of windows or settings storage.
@@ -95,7 +108,6 @@ private:
     // Threads worth starting for a dense step over this many rows.
     unsigned DenseThreads(std::uint64_t rows) const;
     void SeekWord(int z, int y, int w);
-    void AdvanceScan();
     void FillAhead();
     void StopCursor();
 

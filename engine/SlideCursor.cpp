@@ -40,33 +40,6 @@ void CSlide::SeekWord(int z, int y, int w)
     m_scanAtEnd = true;
 }
 
-// Moves the scan to the next non-zero word: the next of the row, or the first of the next
-// row among the same 64, without a search.
-void CSlide::AdvanceScan()
-{
-    if (m_scanWords)
-    {
-        m_scanW = std::countr_zero(m_scanWords);
-        m_scanWords &= m_scanWords - 1;
-        return;
-    }
-    if (!m_scanRows)
-    {
-        SeekWord(m_scanZ, (m_scanY | 63) + 1, 0);
-        return;
-    }
-    m_scanY = (m_scanY & ~63) + std::countr_zero(m_scanRows);
-    m_scanRows &= m_scanRows - 1;
-    const unsigned mask = m_cells.RowMask(m_scanY, m_scanZ);
-    if (!mask) // the cells changed under the cursor
-    {
-        SeekWord(m_scanZ, m_scanY + 1, 0);
-        return;
-    }
-    m_scanW = std::countr_zero(mask);
-    m_scanWords = mask & (mask - 1);
-}
-
 // Queues the next words of the walk. Their positions come from the occupancy indexes alone,
 // so the words themselves are then read together, their memory latencies overlapping. The
 // scan runs on local copies of its state, which the compiler can keep in registers.
@@ -97,7 +70,7 @@ void CSlide::FillAhead()
     while (count < kAhead && !m_scanAtEnd)
     {
         indexes[count] = row + w;
-        m_ahead[count++].base = (z << 20) | (y << 10) | (w << 6);
+        m_ahead[count++].base = MakeCellKey(w * 64, y, z);
         if (words)
         {
             w = std::countr_zero(words);
@@ -114,9 +87,9 @@ void CSlide::FillAhead()
         }
         else
         {
-            // Past the 64 rows, or the cells changed under the cursor: search.
-            save();
-            AdvanceScan();
+            // Past the 64 rows, or the next row emptied under the cursor: search on from the
+            // row after.
+            SeekWord(z, rows ? (y & ~63) + std::countr_zero(rows) + 1 : (y | 63) + 1, 0);
             load();
         }
         row = m_cells.RowIndex(y, z);
@@ -146,9 +119,9 @@ bool CSlide::NextCell(int& x, int& y, int& z)
     CellKey key;
     if (NextCells(&key, 1) == 0)
         return false;
-    x = key & 0x3FF;
-    y = (key >> 10) & 0x3FF;
-    z = (key >> 20) & 0x3FF;
+    x = key & CELL_KEY_FIELD;
+    y = (key >> CELL_KEY_BITS) & CELL_KEY_FIELD;
+    z = (key >> 2 * CELL_KEY_BITS) & CELL_KEY_FIELD;
     return true;
 }
 

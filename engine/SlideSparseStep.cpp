@@ -10,32 +10,29 @@
 
 namespace
 {
-CellKey MakeKey(int x, int y, int z)
-{
-    return (z << 20) | (y << 10) | x;
-}
+constexpr int kDigits = 1 << CELL_KEY_BITS;
 
-// Sorts 30-bit keys: three passes of 10 bits, the x, y and z fields, with the three
-// histograms taken in one read.
+// Sorts keys by three passes of one key field each, x, y and z, with the three histograms
+// taken in one read.
 void SortKeys(std::vector<CellKey>& keys, std::vector<CellKey>& spare)
 {
     spare.resize(keys.size());
-    std::vector<std::uint32_t> starts(3 * 1024, 0);
+    std::vector<std::uint32_t> starts(3 * kDigits, 0);
     for (CellKey key : keys)
     {
-        ++starts[key & 0x3FF];
-        ++starts[1024 + ((key >> 10) & 0x3FF)];
-        ++starts[2048 + (key >> 20)];
+        ++starts[key & CELL_KEY_FIELD];
+        ++starts[kDigits + ((key >> CELL_KEY_BITS) & CELL_KEY_FIELD)];
+        ++starts[2 * kDigits + (key >> 2 * CELL_KEY_BITS)];
     }
     for (int pass = 0; pass < 3; ++pass)
     {
-        std::uint32_t* start = &starts[pass * 1024];
+        std::uint32_t* start = &starts[pass * kDigits];
         std::uint32_t sum = 0;
-        for (int i = 0; i < 1024; ++i)
+        for (int i = 0; i < kDigits; ++i)
             sum += std::exchange(start[i], sum);
-        const int shift = 10 * pass;
+        const int shift = CELL_KEY_BITS * pass;
         for (CellKey key : keys)
-            spare[start[(key >> shift) & 0x3FF]++] = key;
+            spare[start[(key >> shift) & CELL_KEY_FIELD]++] = key;
         keys.swap(spare);
     }
 }
@@ -69,13 +66,13 @@ void CSlide::StepSparse()
                     for (std::uint64_t bits = row[w]; bits; bits &= bits - 1)
                     {
                         const int x = w * 64 + std::countr_zero(bits);
-                        live.push_back(MakeKey(x, y, z));
+                        live.push_back(MakeCellKey(x, y, z));
                         for (const COffset& d : offsets)
                         {
                             const int cx = x + d.dx, cy = y + d.dy, cz = z + d.dz;
                             if (cx >= 0 && cx < sizeX && cy >= 0 && cy < sizeY && cz >= 0 &&
                                 cz < sizeZ)
-                                counted.push_back(MakeKey(cx, cy, cz));
+                                counted.push_back(MakeCellKey(cx, cy, cz));
                         }
                     }
                 }
@@ -97,7 +94,8 @@ void CSlide::StepSparse()
             ++count;
         const bool alive = j < live.size() && live[j] == key;
         j += alive;
-        const int x = key & 0x3FF, y = (key >> 10) & 0x3FF, z = key >> 20;
+        const int x = key & CELL_KEY_FIELD, y = (key >> CELL_KEY_BITS) & CELL_KEY_FIELD,
+                  z = key >> 2 * CELL_KEY_BITS;
         if (alive)
         {
             if (m_death[count])

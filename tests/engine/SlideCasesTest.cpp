@@ -167,6 +167,59 @@ TYPED_TEST(SlideCases, WalkIsInAscendingKeyOrder)
     EXPECT_EQ(Cells(this->m_slide), expected);
 }
 
+// Full words are walked 64 cells at a time when the batch has room for them.
+TYPED_TEST(SlideCases, WalkOverFullWords)
+{
+    struct Case
+    {
+        int sizeX, from, to; // cells [from, to) of row (y 3, z 2)
+    };
+    for (const Case c : {Case{100, 0, 64}, Case{200, 64, 192}, Case{128, 63, 128},
+                         Case{1000, 0, 1000}, Case{130, 1, 129}})
+    {
+        this->Empty(c.sizeX, 10, 5);
+        std::vector<CellKey> expected;
+        for (int x = c.from; x < c.to; ++x)
+        {
+            this->m_slide.AddCell(x, 3, 2, true);
+            expected.push_back(Key(x, 3, 2));
+        }
+        this->m_slide.AddCell(7, 4, 2, true);
+        expected.push_back(Key(7, 4, 2));
+        EXPECT_EQ(Cells(this->m_slide), expected) << c.sizeX << " " << c.from;
+        EXPECT_EQ(CellsOneByOne(this->m_slide), expected) << c.sizeX << " " << c.from;
+    }
+}
+
+// A cell removed ahead of the cursor is not walked, whether its row is the one the scan stands
+// at, one of the rows of the block it scans, or one beyond. (The first rows are queued at
+// once, and may show cells removed after the walk began.)
+TYPED_TEST(SlideCases, WalkSkipsRowsEmptiedAheadOfIt)
+{
+    for (int removed : {128, 130, 190, 199})
+    {
+        this->Empty(100, 200, 3);
+        std::vector<CellKey> expected;
+        for (int y = 0; y < 200; ++y)
+        {
+            this->m_slide.AddCell(5, y, 1, true);
+            if (y != removed)
+                expected.push_back(Key(5, y, 1));
+        }
+        this->m_slide.AddCell(9, 0, 2, true);
+        expected.push_back(Key(9, 0, 2));
+        this->m_slide.ResetCursor();
+        std::vector<CellKey> walked;
+        int x, y, z;
+        while (walked.size() < 2 && this->m_slide.NextCell(x, y, z))
+            walked.push_back(Key(x, y, z));
+        this->m_slide.RemoveCell(5, removed, 1);
+        while (this->m_slide.NextCell(x, y, z))
+            walked.push_back(Key(x, y, z));
+        EXPECT_EQ(walked, expected) << removed;
+    }
+}
+
 TYPED_TEST(SlideCases, FillBlockFillsTheCentreOnce)
 {
     struct Case
