@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -117,20 +118,25 @@ bool ParseUnsigned32(const QString& text, std::uint32_t& value)
 
 void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value)
 {
-    ExchangeNumber(pDX, id, value, ParseSigned32, QObject::tr("Please enter an integer."));
+    ExchangeNumber(pDX, id, value, ParseSigned32,
+                   QCoreApplication::translate("CDataExchange", "Please enter an integer."));
 }
 
 void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value)
 {
-    ExchangeNumber(pDX, id, value, ParseUnsigned32,
-                   QObject::tr("Please enter a positive integer."));
+    ExchangeNumber(
+        pDX, id, value, ParseUnsigned32,
+        QCoreApplication::translate("CDataExchange", "Please enter a positive integer."));
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, std::int32_t value, std::int32_t min, std::int32_t max)
 {
     if (!pDX->m_bSaveAndValidate || (value >= min && value <= max))
         return;
-    ShowMessage(pDX, QObject::tr("Please enter an integer between %1 and %2.").arg(min).arg(max));
+    ShowMessage(pDX, QCoreApplication::translate("CDataExchange",
+                                                 "Please enter an integer between %1 and %2.")
+                         .arg(min)
+                         .arg(max));
     pDX->Fail();
 }
 
