@@ -1,7 +1,7 @@
-// The renderer against the plain reference, one frame of a 1000 x 1000 client area at a time.
-// Each case times the reference a few frames before timing the renderer, so its ratio
-// (counter "ratio", reference ms over the renderer's mean ms) comes from the same run;
-// "best_ms" is the renderer's fastest frame, a guide on a busy machine.
+// The renderer against the plain reference, one frame of a 1000 x 1000 or 1920 x 1080 client
+// area at a time. Each case times the reference a few frames before timing the renderer, so
+// its ratio (counter "ratio", reference ms over the renderer's mean ms) comes from the same
+// run; "best_ms" is the renderer's fastest frame, a guide on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +19,11 @@
 
 namespace
 {
-constexpr int kClient = 1000;
+struct CClient
+{
+    int width, height;
+};
+constexpr CClient kClients[] = {{1000, 1000}, {1920, 1080}};
 
 double Milliseconds(std::chrono::steady_clock::duration d)
 {
@@ -54,21 +58,45 @@ std::unique_ptr<CSlide> BlockSlide(int cells)
     return slide;
 }
 
-CSlide& Scene(bool grown, int cells)
+// The default run of a 1000^3 box: the 3D rule grown from a centred cluster for
+// `generations` generations (about 6 * 10^6 cells at 1400).
+std::unique_ptr<CSlide> DefaultRun(int generations)
 {
-    static std::map<std::pair<bool, int>, std::unique_ptr<CSlide>> scenes;
-    auto& slot = scenes[{grown, cells}];
+    auto slide = std::make_unique<CSlide>(1000, 1000, 1000);
+    slide->SetThreadCount(2);
+    slide->Preset3D(1000);
+    slide->EraseAll();
+    std::srand(1);
+    slide->RandomCluster(true);
+    for (int g = 0; g < generations; ++g)
+        slide->Step();
+    return slide;
+}
+
+enum class EScene
+{
+    Grown,
+    Block,
+    Default1000,
+};
+
+CSlide& Scene(EScene scene, int size)
+{
+    static std::map<std::pair<EScene, int>, std::unique_ptr<CSlide>> scenes;
+    auto& slot = scenes[{scene, size}];
     if (!slot)
-        slot = grown ? GrownSlide(cells) : BlockSlide(cells);
+        slot = scene == EScene::Grown   ? GrownSlide(size)
+               : scene == EScene::Block ? BlockSlide(size)
+                                        : DefaultRun(size);
     return *slot;
 }
 
-void RenderFrame(benchmark::State& state, bool grown, int cells, int cellType, double zoom,
-                 int referenceFrames)
+void RenderFrame(benchmark::State& state, EScene scene, int size, CClient client, int cellType,
+                 double zoom, int referenceFrames)
 {
-    CSlide& slide = Scene(grown, cells);
-    const CRenderParams params{140, 45, zoom, kClient, kClient, cellType};
-    CRasterSurface surface(kClient, kClient);
+    CSlide& slide = Scene(scene, size);
+    const CRenderParams params{140, 45, zoom, client.width, client.height, cellType};
+    CRasterSurface surface(client.width, client.height);
 
     CRefRenderer reference;
     reference.BuildGradient(0x00ff0000, 0x0000ffff);
@@ -101,27 +129,40 @@ void RenderFrame(benchmark::State& state, bool grown, int cells, int cellType, d
     state.counters["ratio"] = referenceMs / ms;
 }
 
-// Named Render/<scene>/<cells>/<style>/zoom<z>, so a filter picks any slice of it.
+void Register(EScene scene, int size, CClient client, int style, double zoom)
+{
+    static const char* const styles[] = {"circles", "circles_no_outline", "squares",
+                                         "squares_no_outline"};
+    static const char* const scenes[] = {"grown", "block", "default1000"};
+    const std::string name = "Render/" + std::to_string(client.width) + "x" +
+                             std::to_string(client.height) + "/" + scenes[static_cast<int>(scene)] +
+                             "/" + (scene == EScene::Default1000 ? "gen" : "") +
+                             std::to_string(size) + "/" + styles[style] + "/zoom" +
+                             std::to_string(static_cast<int>(zoom));
+    // The reference takes seconds a frame at a million cells: one frame.
+    const int referenceFrames = scene == EScene::Default1000 || size >= 100000 ? 1 : 3;
+    benchmark::RegisterBenchmark(name.c_str(), RenderFrame, scene, size, client, style, zoom,
+                                 referenceFrames)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.3);
+}
+
+// Named Render/<client>/<scene>/<cells or generation>/<style>/zoom<z>, so a filter picks any
+// slice of it.
 const int kRegistered = []
 {
-    const char* styles[] = {"circles", "circles_no_outline", "squares", "squares_no_outline"};
-    for (const bool grown : {true, false})
-        for (const int cells : {10000, 100000, 1000000})
-            for (int style = 0; style < 4; ++style)
-                for (const double zoom : {5.0, 14.0})
-                {
-                    const std::string name = std::string("Render/") +
-                                             (grown ? "grown/" : "block/") + std::to_string(cells) +
-                                             "/" + styles[style] + "/zoom" +
-                                             std::to_string(static_cast<int>(zoom));
-                    // The reference takes seconds a frame at a million cells: one frame.
-                    const int referenceFrames = cells >= 100000 ? 1 : 3;
-                    benchmark::RegisterBenchmark(name.c_str(), RenderFrame, grown, cells, style,
-                                                 zoom, referenceFrames)
-                        ->Unit(benchmark::kMillisecond)
-                        ->UseRealTime()
-                        ->MinTime(0.3);
-                }
+    for (const CClient client : kClients)
+        for (const EScene scene : {EScene::Grown, EScene::Block})
+            for (const int cells : {10000, 100000, 1000000})
+                for (int style = 0; style < 4; ++style)
+                    for (const double zoom : {2.0, 5.0, 14.0})
+                        // The smaller slides at the one client area and the two larger zooms.
+                        if (cells == 1000000 || (client.width == 1000 && zoom > 2.0))
+                            Register(scene, cells, client, style, zoom);
+    for (const CClient client : kClients)
+        for (int style = 0; style < 4; ++style)
+            Register(EScene::Default1000, 1400, client, style, 2.0);
     return 0;
 }();
 } // namespace

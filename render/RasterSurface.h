@@ -23,6 +23,7 @@ public:
     // The colour at (x, y) back as 0x00BBGGRR; x and y must lie on the surface.
     std::uint32_t ColourAt(int x, int y) const;
 
+    bool KeepsPixelsOnly() const override { return true; }
     void FillSolidRect(int x, int y, int cx, int cy, std::uint32_t colour) override;
     // Covers the pixels whose centres lie inside or on the inscribed ellipse; the rim is each
     // covered pixel with an uncovered pixel up to `rim` steps away (left, right, up or down,

@@ -312,23 +312,25 @@ const std::vector<std::uint64_t>& CRenderer::CollectKeys(CSlide& slide, const CR
 }
 
 template <class Key>
-void CRenderer::BuildSprites(const std::vector<Key>& keys, std::size_t first, std::size_t last)
+CSprite CRenderer::SpriteOf(Key key, std::size_t rank, double count) const
 {
     using Fields = CKeyFields<Key>;
-    const double count = static_cast<double>(keys.size());
-    for (std::size_t rank = first; rank < last; ++rank)
-    {
-        const Key key = keys[rank];
-        const int index = static_cast<int>(static_cast<double>(rank) / count * 500.0);
-        m_sprites[rank] = {static_cast<std::int32_t>(key & Fields::kFieldMask),
-                           static_cast<std::int32_t>(key >> Fields::kYShift & Fields::kFieldMask),
-                           m_radius[key >> Fields::kDepthShift],
-                           m_gradient[std::min(index, kGradientSize - 1)]};
-    }
+    const int index = static_cast<int>(static_cast<double>(rank) / count * 500.0);
+    return {static_cast<std::int32_t>(key & Fields::kFieldMask),
+            static_cast<std::int32_t>(key >> Fields::kYShift & Fields::kFieldMask),
+            m_radius[key >> Fields::kDepthShift], m_gradient[std::min(index, kGradientSize - 1)]};
 }
 
 template <class Key>
-void CRenderer::BuildAllSprites(const std::vector<Key>& keys)
+void CRenderer::BuildSprites(const std::vector<Key>& keys, std::size_t first, std::size_t last)
+{
+    const double count = static_cast<double>(keys.size());
+    for (std::size_t rank = first; rank < last; ++rank)
+        m_sprites[rank] = SpriteOf(keys[rank], rank, count);
+}
+
+template <class Key>
+std::size_t CRenderer::BuildAllSprites(const std::vector<Key>& keys)
 {
     // The gradient runs over the painting order of the distinct keys, not over the depths.
     const std::size_t count = keys.size();
@@ -341,6 +343,66 @@ void CRenderer::BuildAllSprites(const std::vector<Key>& keys)
                     const std::size_t last = part == 0 && parts == 2 ? count / 2 : count;
                     BuildSprites(keys, first, last);
                 });
+    return 0;
+}
+
+template <class Key>
+std::size_t CRenderer::BuildNearestSprites(const std::vector<Key>& keys, std::size_t first,
+                                           std::size_t last, std::vector<std::uint64_t>& taken)
+{
+    using Fields = CKeyFields<Key>;
+    const std::size_t words = (static_cast<std::size_t>(m_window.xMax) + 64) / 64;
+    taken.assign(words * (static_cast<std::size_t>(m_window.yMax) + 1), 0);
+    const double count = static_cast<double>(keys.size());
+    std::size_t out = last;
+    for (std::size_t rank = last; rank-- > first;)
+    {
+        const Key key = keys[rank];
+        const std::size_t x = key & Fields::kFieldMask;
+        std::uint64_t& word = taken[(key >> Fields::kYShift & Fields::kFieldMask) * words + x / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+        if (word & bit)
+            continue;
+        word |= bit;
+        m_sprites[--out] = SpriteOf(key, rank, count);
+    }
+    return out;
+}
+
+template <class Key>
+std::size_t CRenderer::BuildVisibleSprites(const std::vector<Key>& keys)
+{
+    constexpr std::size_t kMaxPoints = std::size_t{1} << 28;
+    const std::size_t points = (static_cast<std::size_t>(m_window.xMax) + 1) *
+                               (static_cast<std::size_t>(m_window.yMax) + 1);
+    if (points > kMaxPoints)
+        return static_cast<std::size_t>(-1);
+    const std::size_t count = keys.size();
+    m_sprites.resize(count);
+    const int parts = PartsFor(count);
+    const std::size_t split = parts == 2 ? count / 2 : count;
+    std::size_t begin[2] = {0, 0};
+    // Each half walks on its own; the farther half's sprites are then checked against the
+    // points the nearer half took.
+    ForEachPart(parts,
+                [&](int part)
+                {
+                    begin[part] = part == 0 ? BuildNearestSprites(keys, 0, split, m_taken[0])
+                                            : BuildNearestSprites(keys, split, count, m_taken[1]);
+                });
+    if (parts == 1)
+        return begin[0];
+    const std::vector<std::uint64_t>& nearer = m_taken[1];
+    const std::size_t words = (static_cast<std::size_t>(m_window.xMax) + 64) / 64;
+    std::size_t out = begin[1];
+    for (std::size_t i = split; i-- > begin[0];)
+    {
+        const CSprite& s = m_sprites[i];
+        const std::size_t x = static_cast<std::size_t>(s.x);
+        if (!(nearer[static_cast<std::size_t>(s.y) * words + x / 64] >> (x % 64) & 1))
+            m_sprites[--out] = s;
+    }
+    return out;
 }
 
 std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface)
@@ -358,11 +420,13 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
         m_radius[b] = static_cast<int>((CellSize(size / ratio) + 1) / 2 * ratio);
     }
 
-    if (narrow)
-        BuildAllSprites(m_narrow.keys);
-    else
-        BuildAllSprites(m_wide.keys);
-    surface.PaintSprites(m_sprites.data(), m_sprites.size(), ShapeOf(params.cellType),
-                         EdgeWidth(ratio));
+    // A surface that keeps only its pixels is spared the sprites nearer ones hide.
+    std::size_t first = static_cast<std::size_t>(-1);
+    if (surface.KeepsPixelsOnly())
+        first = narrow ? BuildVisibleSprites(m_narrow.keys) : BuildVisibleSprites(m_wide.keys);
+    if (first == static_cast<std::size_t>(-1))
+        first = narrow ? BuildAllSprites(m_narrow.keys) : BuildAllSprites(m_wide.keys);
+    surface.PaintSprites(m_sprites.data() + first, m_sprites.size() - first,
+                         ShapeOf(params.cellType), EdgeWidth(ratio));
     return TickCount() - start;
 }

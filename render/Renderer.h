@@ -70,9 +70,23 @@ private:
     // Walks, projects and sorts the cells into m_narrow or m_wide; true for the narrow form.
     bool Collect(CSlide& slide, const CRenderParams& params);
     template <class Key>
-    void BuildSprites(const std::vector<Key>& keys, std::size_t first, std::size_t last);
+    CSprite SpriteOf(Key key, std::size_t rank, double count) const;
     template <class Key>
-    void BuildAllSprites(const std::vector<Key>& keys);
+    void BuildSprites(const std::vector<Key>& keys, std::size_t first, std::size_t last);
+    // Sprites for every key, in m_sprites; returns where they begin.
+    template <class Key>
+    std::size_t BuildAllSprites(const std::vector<Key>& keys);
+    // Walks keys[first..last-1] nearest first, keeping a sprite for each key whose point no
+    // nearer key of the walk has taken, written down from m_sprites[last]; returns where
+    // they begin.
+    template <class Key>
+    std::size_t BuildNearestSprites(const std::vector<Key>& keys, std::size_t first,
+                                    std::size_t last, std::vector<std::uint64_t>& taken);
+    // Sprites only for the keys no nearer key hides: a sprite is covered whole by a nearer
+    // one on the same point, which is at least as large. Returns where they begin, or
+    // std::size_t(-1) when the window is too large to keep a bit for each of its points.
+    template <class Key>
+    std::size_t BuildVisibleSprites(const std::vector<Key>& keys);
 
     double m_cos[360];
     double m_sin[360];
@@ -109,5 +123,6 @@ private:
     }
     std::vector<std::uint64_t> m_screenKeys;
     std::vector<CSprite> m_sprites;
-    std::vector<int> m_radius; // by depth bucket
+    std::vector<std::uint64_t> m_taken[2]; // each thread's points of the window taken
+    std::vector<int> m_radius;             // by depth bucket
 };

@@ -39,6 +39,10 @@ public:
     virtual void Ellipse(int left, int top, int right, int bottom, std::uint32_t fill,
                          std::uint32_t outline, int rim) = 0;
 
+    // Whether only the pixels left at the end count, not the calls that made them; then the
+    // renderer may leave out sprites that later ones cover whole.
+    virtual bool KeepsPixelsOnly() const { return false; }
+
     // Paints the sprites in order, later ones over earlier ones. This form makes the shape's
     // calls above one sprite after the other; a surface may paint faster as long as its
     // pixels come out the same. Edges below 1 are taken as 1.

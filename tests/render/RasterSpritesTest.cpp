@@ -113,6 +113,9 @@ TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
         {100, 4000, {0, 0, 5.0, 333, 251, CELLTYPE_CIRCLES_NO_OUTLINE}},
         {60, 4000, {30, 300, 9.0, 1100, 1050, CELLTYPE_SQUARES}},
         {100, 4000, {200, 10, 3.0, 500, 500, CELLTYPE_SQUARES_NO_OUTLINE}},
+        {100, 30000, {10, 350, 3.0, 1920, 1080, CELLTYPE_CIRCLES}},
+        {100, 30000, {100, 30, 4.0, 1280, 1600, CELLTYPE_SQUARES, 2.0}},
+        {100, 30000, {0, 0, 2.0, 1000, 1000, CELLTYPE_SQUARES}},
     };
     CRenderer renderer;
     CRefRenderer reference;
