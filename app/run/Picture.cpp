@@ -2,23 +2,175 @@
 
 #include "RasterSurface.h"
 
-#include <QImage>
-#include <QImageWriter>
-#include <QString>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <future>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+// A band of this many pixels or more is worth a thread of its own.
+constexpr std::size_t BAND_PIXELS = 1 << 17;
+constexpr int MAX_BANDS = 8;
+
+void PutBigEndian(std::vector<unsigned char>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+void PutChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data,
+              std::size_t size)
+{
+    PutBigEndian(out, static_cast<std::uint32_t>(size));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(size + 4));
+    PutBigEndian(out, static_cast<std::uint32_t>(crc));
+}
+
+struct CBand
+{
+    std::vector<unsigned char> deflated;
+    uLong adler = 1;
+    std::size_t rawSize = 0;
+    bool ok = false;
+};
+
+// Rows [first, last) as PNG scan lines (a filter byte of 0, then R, G, B) in raw deflate;
+// every band but the last ends on a byte boundary so the bands join into one stream.
+CBand DeflateRows(const std::uint32_t* pixels, int width, int first, int last, bool final)
+{
+    CBand band;
+    z_stream stream = {};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return band;
+    const std::size_t lineSize = 1 + 3 * static_cast<std::size_t>(width);
+    std::vector<unsigned char> line(lineSize);
+    band.deflated.resize(deflateBound(&stream, lineSize * static_cast<std::size_t>(last - first)) +
+                         64);
+    stream.next_out = band.deflated.data();
+    stream.avail_out = static_cast<uInt>(band.deflated.size());
+    bool ok = true;
+    for (int y = first; y < last && ok; ++y)
+    {
+        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
+        line[0] = 0;
+        for (int x = 0; x < width; ++x)
+        {
+            // 0xffRRGGBB.
+            line[1 + 3 * x] = static_cast<unsigned char>(row[x] >> 16);
+            line[2 + 3 * x] = static_cast<unsigned char>(row[x] >> 8);
+            line[3 + 3 * x] = static_cast<unsigned char>(row[x]);
+        }
+        band.adler = adler32(band.adler, line.data(), static_cast<uInt>(lineSize));
+        stream.next_in = line.data();
+        stream.avail_in = static_cast<uInt>(lineSize);
+        const int flush = y + 1 < last ? Z_NO_FLUSH : (final ? Z_FINISH : Z_FULL_FLUSH);
+        const int status = deflate(&stream, flush);
+        ok = stream.avail_in == 0 && (status == Z_OK || status == Z_STREAM_END);
+    }
+    band.rawSize = lineSize * static_cast<std::size_t>(last - first);
+    band.deflated.resize(band.deflated.size() - stream.avail_out);
+    band.ok = ok;
+    deflateEnd(&stream);
+    return band;
+}
+
+// The whole file in memory; empty on failure.
+std::vector<unsigned char> EncodePng(const std::uint32_t* pixels, int width, int height)
+{
+    const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const int bands = static_cast<int>(
+        std::clamp<std::size_t>(total / BAND_PIXELS, 1, std::min(MAX_BANDS, height)));
+    std::vector<std::future<CBand>> work;
+    std::vector<CBand> done(static_cast<std::size_t>(bands));
+    for (int b = 0; b < bands; ++b)
+    {
+        const int first = height * b / bands;
+        const int last = height * (b + 1) / bands;
+        const bool final = b + 1 == bands;
+        try
+        {
+            if (b + 1 < bands)
+                work.push_back(
+                    std::async(std::launch::async, DeflateRows, pixels, width, first, last, final));
+            else
+                done[static_cast<std::size_t>(b)] = DeflateRows(pixels, width, first, last, final);
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: this band here and now.
+            done[static_cast<std::size_t>(b)] = DeflateRows(pixels, width, first, last, final);
+            work.emplace_back();
+        }
+    }
+    for (std::size_t b = 0; b < work.size(); ++b)
+        if (work[b].valid())
+            done[b] = work[b].get();
+
+    // The zlib stream: header, the bands, the checksum of all scan lines.
+    std::vector<unsigned char> idat = {0x78, 0x01};
+    uLong adler = 1;
+    for (const CBand& band : done)
+    {
+        if (!band.ok)
+            return {};
+        idat.insert(idat.end(), band.deflated.begin(), band.deflated.end());
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawSize));
+    }
+    PutBigEndian(idat, static_cast<std::uint32_t>(adler));
+
+    std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> header;
+    PutBigEndian(header, static_cast<std::uint32_t>(width));
+    PutBigEndian(header, static_cast<std::uint32_t>(height));
+    // 8 bits a channel, RGB, deflate, adaptive filtering (each line says none), no interlace.
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    PutChunk(file, "IHDR", header.data(), header.size());
+    PutChunk(file, "IDAT", idat.data(), idat.size());
+    PutChunk(file, "IEND", nullptr, 0);
+    return file;
+}
+} // namespace
 
 bool WritePicture(const CRasterSurface& surface, const std::string& path, std::string& error)
 {
-    // The surface already holds 0xffRRGGBB, so the image wraps its pixels without a copy.
-    const QImage image(reinterpret_cast<const uchar*>(surface.Pixels()), surface.Width(),
-                       surface.Height(), 4 * surface.Width(), QImage::Format_RGB32);
-    QImageWriter writer(QString::fromStdString(path), "png");
-    if (writer.write(image))
-        return true;
-    error = writer.errorString().toStdString();
-    return false;
+    if (surface.Width() <= 0 || surface.Height() <= 0)
+    {
+        error = "the picture is empty";
+        return false;
+    }
+    const std::vector<unsigned char> png =
+        EncodePng(surface.Pixels(), surface.Width(), surface.Height());
+    if (png.empty())
+    {
+        error = "out of memory while compressing";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+    {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const int reason = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+    {
+        error = std::strerror(written ? errno : reason);
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::string PictureName(const std::string& dir, long long generation)

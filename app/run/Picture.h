@@ -4,7 +4,9 @@
 
 class CRasterSurface;
 
-// Writes the surface's pixels as a PNG file; on failure returns false with the reason.
+// Writes the surface's pixels as an RGB PNG file; on failure returns false with the reason.
+// Built for speed over size: no row filters, the fastest deflate level, and the rows
+// compressed in bands on threads of their own, joined into one stream.
 bool WritePicture(const CRasterSurface& surface, const std::string& path, std::string& error);
 
 // The picture of a generation inside the folder: dir/gen-000123.png.

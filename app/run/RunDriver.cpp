@@ -2,10 +2,8 @@
 
 #include "AutoSpawn.h"
 #include "PatternFile.h"
-#include "Picture.h"
+#include "PictureWriter.h"
 #include "Progress.h"
-#include "RasterSurface.h"
-#include "Renderer.h"
 #include "RunSetup.h"
 #include "Slide.h"
 
@@ -110,39 +108,6 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-// The pictures: the window's renderer and back buffer at the asked size.
-class CPictureWriter
-{
-public:
-    explicit CPictureWriter(const CRunOptions& options)
-        : m_options(options), m_surface(options.imageWidth, options.imageHeight)
-    {
-        m_renderer.BuildGradient(options.color1, options.color2);
-        m_params.angleX = options.angleX;
-        m_params.angleY = options.angleY;
-        m_params.zoom = options.zoom;
-        m_params.width = options.imageWidth;
-        m_params.height = options.imageHeight;
-        m_params.cellType = options.style;
-    }
-
-    CRunResult Write(CSlide& slide, std::int64_t generation)
-    {
-        m_renderer.RenderSlide(slide, m_params, m_surface);
-        const std::string path = PictureName(m_options.pngDir, generation);
-        std::string error;
-        if (!WritePicture(m_surface, path, error))
-            return {RUN_FAILED, path + ": cannot write: " + error};
-        return {};
-    }
-
-private:
-    const CRunOptions& m_options;
-    CRenderer m_renderer;
-    CRenderParams m_params{};
-    CRasterSurface m_surface;
-};
-
 void Append(std::string& to, const std::string& line)
 {
     if (line.empty())
@@ -169,13 +134,14 @@ std::string OutOfMemory(const CSlide& slide, std::int64_t generation)
            std::to_string(slide.GetCellCount()) + " live cells)";
 }
 
-// The generations themselves; returns why they stopped early, if they did.
+// The generations themselves, up to the last or to what stopped them.
 CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter& csv,
                           const volatile std::sig_atomic_t* stop)
 {
     std::optional<CPictureWriter> pictures;
     CProgressLine progress(!options.quiet && isatty(STDERR_FILENO), options.generations);
     CAutoSpawn spawn;
+    CRunResult result;
     std::int64_t generation = 0;
     try
     {
@@ -189,37 +155,43 @@ CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter&
         }
         for (;; ++generation)
         {
+            double stepMs = 0.0;
             if (generation > 0)
             {
                 if (options.spawn)
                     spawn.BeforeStep(slide);
                 const auto start = std::chrono::steady_clock::now();
                 slide.Step();
-                const std::chrono::duration<double, std::milli> took =
-                    std::chrono::steady_clock::now() - start;
-                if (csv.IsOpen())
-                    csv.Row(generation, slide, took.count());
+                stepMs = std::chrono::duration<double, std::milli>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
             }
-            else if (csv.IsOpen())
-                csv.Row(0, slide, 0.0);
+            if (csv.IsOpen())
+                csv.Row(generation, slide, stepMs);
             if (pictures && generation % options.every == 0)
             {
-                const CRunResult written = pictures->Write(slide, generation);
-                if (written.code != RUN_OK)
-                    return written;
+                result = pictures->Write(slide, generation);
+                if (result.code != RUN_OK)
+                    break;
             }
             progress.Update(generation, slide.GetCellCount());
             if (generation >= options.generations)
-                return {};
+                break;
             if (stop && *stop)
-                return {RUN_INTERRUPTED,
-                        "interrupted after generation " + std::to_string(generation)};
+            {
+                result = {RUN_INTERRUPTED,
+                          "interrupted after generation " + std::to_string(generation)};
+                break;
+            }
         }
+        if (pictures)
+            Merge(result, pictures->Finish());
     }
     catch (const std::bad_alloc&)
     {
-        return {RUN_FAILED, OutOfMemory(slide, generation)};
+        Merge(result, {RUN_FAILED, OutOfMemory(slide, generation)});
     }
+    return result;
 }
 } // namespace
 

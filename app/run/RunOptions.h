@@ -71,5 +71,5 @@ QString RunUsage();
 // Reads the arguments, the program's name first. Every refusal names the option or value.
 CRunCommandLine ParseRunCommandLine(const QStringList& arguments);
 
-// The largest picture side, so that a picture's pixels stay well below a gigabyte.
-constexpr int MAX_IMAGE_SIDE = 16384;
+// The largest picture side: a run keeps two pictures of 4 bytes a pixel, 512 MB at most.
+constexpr int MAX_IMAGE_SIDE = 8192;

@@ -43,7 +43,7 @@ void RunCommandLineTest::RefusesWithUsageNamingTheOption_data()
     row("every 0", {"--every", "0"}, "--every");
     row("image of width 0", {"--image", "0x100"}, "--image");
     row("image of one number", {"--image", "100"}, "--image");
-    row("image too wide", {"--image", "20000x10"}, "--image");
+    row("image too wide", {"--image", "9000x10"}, "--image");
     row("angle of one number", {"--angle", "10"}, "--angle");
     row("angle not a number", {"--angle", "10,up"}, "--angle");
     row("zoom not a number", {"--zoom", "near"}, "--zoom");

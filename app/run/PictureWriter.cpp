@@ -1,0 +1,58 @@
+#include "PictureWriter.h"
+
+#include "Picture.h"
+
+#include <system_error>
+
+namespace
+{
+CRunResult WriteOut(const CRasterSurface* surface, const std::string& path)
+{
+    std::string error;
+    if (!WritePicture(*surface, path, error))
+        return {RUN_FAILED, path + ": cannot write: " + error};
+    return {};
+}
+} // namespace
+
+CPictureWriter::CPictureWriter(const CRunOptions& options)
+    : m_dir(options.pngDir), m_surface(options.imageWidth, options.imageHeight)
+{
+    m_renderer.BuildGradient(options.color1, options.color2);
+    m_params.angleX = options.angleX;
+    m_params.angleY = options.angleY;
+    m_params.zoom = options.zoom;
+    m_params.width = options.imageWidth;
+    m_params.height = options.imageHeight;
+    m_params.cellType = options.style;
+}
+
+CPictureWriter::~CPictureWriter()
+{
+    Finish();
+}
+
+CRunResult CPictureWriter::Write(CSlide& slide, std::int64_t generation)
+{
+    // The previous picture must be out before it is painted over.
+    CRunResult result = Finish();
+    if (result.code != RUN_OK)
+        return result;
+    m_renderer.RenderSlide(slide, m_params, m_surface);
+    std::string path = PictureName(m_dir, generation);
+    try
+    {
+        m_writing = std::async(std::launch::async, WriteOut, &m_surface, std::move(path));
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: write it here and now.
+        return WriteOut(&m_surface, PictureName(m_dir, generation));
+    }
+    return {};
+}
+
+CRunResult CPictureWriter::Finish()
+{
+    return m_writing.valid() ? m_writing.get() : CRunResult{};
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "RasterSurface.h"
+#include "Renderer.h"
+#include "RunDriver.h"
+
+#include <cstdint>
+#include <future>
+#include <string>
+
+class CSlide;
+
+// The pictures of a run: painted on the run's thread by the window's renderer into the
+// window's kind of back buffer, then written out on a thread of their own while the run steps
+// on. The next picture waits for that write before it paints over the buffer.
+class CPictureWriter
+{
+public:
+    explicit CPictureWriter(const CRunOptions& options);
+    ~CPictureWriter();
+
+    CPictureWriter(const CPictureWriter&) = delete;
+    CPictureWriter& operator=(const CPictureWriter&) = delete;
+
+    // Paints the slide and starts writing it as the generation's picture; reports an earlier
+    // write that failed.
+    CRunResult Write(CSlide& slide, std::int64_t generation);
+    // Waits for the writes under way; reports the first that failed.
+    CRunResult Finish();
+
+private:
+    std::string m_dir;
+    CRenderer m_renderer;
+    CRenderParams m_params{};
+    CRasterSurface m_surface;
+    std::future<CRunResult> m_writing;
+};
