@@ -29,8 +29,16 @@ void CDenseWorker::StepPlanes(const std::vector<std::uint64_t>& rows, int zBegin
     const int planeWords = m_cells.PlaneRowWords();
     for (int z = zBegin; z < zEnd; ++z)
     {
-        m_next.ClearPlane(z);
         const std::uint64_t* need = &rows[static_cast<std::size_t>(z) * planeWords];
+        // The scratch still holds the generation before last. Its rows that nothing steps now
+        // are cleared here, the others as they are stepped.
+        std::uint64_t* old = m_next.PlaneRows(z);
+        for (int i = 0; i < planeWords; ++i)
+        {
+            for (std::uint64_t bits = old[i] & ~need[i]; bits; bits &= bits - 1)
+                ClearRow(i * 64 + std::countr_zero(bits), z, 0);
+            old[i] &= need[i];
+        }
         for (int i = 0; i < planeWords; ++i)
             for (std::uint64_t bits = need[i]; bits; bits &= bits - 1)
                 StepRow(i * 64 + std::countr_zero(bits), z);
@@ -39,10 +47,23 @@ void CDenseWorker::StepPlanes(const std::vector<std::uint64_t>& rows, int zBegin
         Flush();
 }
 
+void CDenseWorker::ClearRow(int y, int z, unsigned keep)
+{
+    std::uint16_t& mask = m_next.RowMask(y, z);
+    std::uint64_t* to = m_to + m_cells.RowIndex(y, z);
+    for (unsigned words = mask & ~keep; words; words &= words - 1)
+        to[std::countr_zero(words)] = 0;
+    mask = 0;
+    m_next.PlaneRows(z)[y >> 6] &= ~(std::uint64_t{1} << (y & 63));
+}
+
 void CDenseWorker::StepRow(int y, int z)
 {
     unsigned empty;
     unsigned words = WordsToStep(y, z, empty);
+    // Every word stepped is written, so only the others need clearing.
+    if (m_next.RowMask(y, z))
+        ClearRow(y, z, words);
     const std::size_t row = m_cells.RowIndex(y, z);
     while (words)
     {
@@ -118,32 +139,59 @@ void CDenseWorker::Add(std::size_t index, int length, int w, int y, int z, unsig
 void CDenseWorker::Flush()
 {
     m_program.Run(m_from, m_segments, m_segmentCount, m_batchLength, m_scratch.data(), m_out);
-    int position = 0;
+    const std::uint64_t* out = m_out;
     for (int s = 0; s < m_segmentCount; ++s)
     {
         const CStepProgram::CSegment& segment = m_segments[s];
+        std::uint64_t* to = m_to + segment.index;
+        // Every word is written, dead or not, and the row's mask is marked once: no branch per
+        // word.
         int w = segment.w, y = segment.y;
+        unsigned mask = 0;
         for (int i = 0; i < segment.length; ++i)
         {
-            Store(segment.index + i, m_out[position++], w, y, segment.z);
+            const std::uint64_t word = w == m_rowWords - 1 ? out[i] & m_lastMask : out[i];
+            to[i] = word;
+            mask |= static_cast<unsigned>(word != 0) << w;
             if (++w == m_rowWords)
             {
+                MarkWords(y++, segment.z, mask);
+                mask = 0;
                 w = 0;
-                ++y;
             }
         }
+        MarkWords(y, segment.z, mask);
+        const std::uint64_t* from = m_from + segment.index;
+        std::uint64_t stable = 0, population = 0;
+        for (int i = 0; i < segment.length; ++i)
+        {
+            stable += std::popcount(from[i] & to[i]);
+            population += std::popcount(to[i]);
+        }
+        m_stable += stable;
+        m_population += population;
+        out += segment.length;
     }
     m_segmentCount = m_batchLength = 0;
+}
+
+void CDenseWorker::MarkWords(int y, int z, unsigned words)
+{
+    if (!words)
+        return;
+    std::uint16_t& mask = m_next.RowMask(y, z);
+    if (!mask)
+        m_next.PlaneRows(z)[y >> 6] |= std::uint64_t{1} << (y & 63);
+    mask = static_cast<std::uint16_t>(mask | words);
 }
 
 void CDenseWorker::Store(std::size_t index, std::uint64_t word, int w, int y, int z)
 {
     if (w == m_rowWords - 1)
         word &= m_lastMask;
-    // The plane was cleared before, so a dead word costs no write.
+    m_to[index] = word;
     if (!word)
         return;
-    m_to[index] = word;
     m_stable += std::popcount(m_from[index] & word);
     m_population += std::popcount(word);
     m_next.MarkWord(y, z, w);

@@ -33,12 +33,16 @@ private:
     };
 
     void StepRow(int y, int z);
+    // Kills the cells of row (y, z) of the scratch outside the words `keep`, and unmarks it.
+    void ClearRow(int y, int z, unsigned keep);
     // The words of row (y, z) that a live cell reaches; sets `empty` to the source rows that
     // hold no cell (CStepProgram::CSegment's bits).
     unsigned WordsToStep(int y, int z, unsigned& empty) const;
     void Add(std::size_t index, int length, int w, int y, int z, unsigned empty);
     void Flush();
     void Store(std::size_t index, std::uint64_t word, int w, int y, int z);
+    // Records that the given words of row (y, z) of the next generation hold cells.
+    void MarkWords(int y, int z, unsigned words);
 
     const CStepProgram& m_program;
     const CCellGrid& m_cells;
