@@ -167,29 +167,48 @@ void RunOutputsTest::ProgressOnlyOnATerminal()
     QVERIFY2(quiet.isEmpty(), quiet.constData());
 }
 
-void RunOutputsTest::OutOfMemoryEndsClearly()
+namespace
 {
-    // Room for the program and a small box, not for a 1000^3 one (two bit grids of 125 MB).
-    const QString command = QStringLiteral("ulimit -v %1 && exec '%2' --size 1000 --generations 3 "
-                                           "--threads 1 --quiet")
-                                .arg(OSTREL_RUN_MEMORY_KB)
-                                .arg(QStringLiteral(OSTREL_RUN_EXE));
+CRunOutput RunLimited(int kilobytes, const QString& arguments)
+{
     QProcess process;
     process.setProcessEnvironment(HeadlessEnvironment());
-    process.start(QStringLiteral("/bin/sh"), {"-c", command});
-    const CRunOutput run = Finish(process);
-    QVERIFY(run.finished);
-    QVERIFY2(run.code == 1, run.err.constData());
-    QVERIFY2(run.err.contains("ostrel-run: out of memory"), run.err.constData());
+    process.start(QStringLiteral("/bin/sh"),
+                  {"-c", QStringLiteral("ulimit -v %1 && exec '%2' %3 --threads 1 --quiet")
+                             .arg(kilobytes)
+                             .arg(QStringLiteral(OSTREL_RUN_EXE), arguments)});
+    return Finish(process);
+}
+} // namespace
 
-    // The same limit leaves a 100^3 run alone, so it is the box that failed.
-    QProcess small;
-    small.setProcessEnvironment(HeadlessEnvironment());
-    small.start(QStringLiteral("/bin/sh"),
-                {"-c", QString(command).replace(QStringLiteral("--size 1000"),
-                                                QStringLiteral("--size 100"))});
-    const CRunOutput fits = Finish(small);
-    QVERIFY2(fits.code == 0, fits.err.constData());
+void RunOutputsTest::OutOfMemoryEndsClearly()
+{
+    // A 1000^3 box that does not fit at all, where a 100^3 one does.
+    const CRunOutput setUp = RunLimited(OSTREL_RUN_SET_UP_KB, "--size 1000 --generations 3");
+    QVERIFY(setUp.finished);
+    QVERIFY2(setUp.code == 1, setUp.err.constData());
+    QVERIFY2(setUp.err.contains("ostrel-run: out of memory for a box of 1000 x 1000 x 1000"),
+             setUp.err.constData());
+    const CRunOutput small = RunLimited(OSTREL_RUN_SET_UP_KB, "--size 100 --generations 3");
+    QVERIFY2(small.code == 0, small.err.constData());
+
+    // A box that fits until its growth needs the step's second grid: the rows so far and the
+    // last whole generation are kept.
+    const QString csv = m_dir.filePath(QStringLiteral("memory.csv"));
+    const QString save = m_dir.filePath(QStringLiteral("memory.rle3"));
+    const CRunOutput grown =
+        RunLimited(OSTREL_RUN_STEP_KB, QStringLiteral("--size 1000 --rule 3D1..26/4..5 --seed 1 "
+                                                      "--generations 100 --csv '%1' --save '%2'")
+                                           .arg(csv, save));
+    QVERIFY(grown.finished);
+    QVERIFY2(grown.code == 1, grown.err.constData());
+    QVERIFY2(grown.err.contains("ostrel-run: out of memory at generation"), grown.err.constData());
+    const std::vector<CCsvRow> rows = ParseCsv(ReadAll(csv));
+    QVERIFY(!rows.empty() && rows.size() < 101);
+    CPattern saved;
+    CPatternError error;
+    QVERIFY2(ReadPatternFile(save.toStdString(), saved, error), error.message.c_str());
+    QCOMPARE(saved.cells.size(), std::size_t{rows.back().population});
 }
 
 QTEST_GUILESS_MAIN(RunOutputsTest)
