@@ -1,7 +1,6 @@
 #include "RunProgram.h"
 
 #include "PatternFile.h"
-#include "RuleNotation.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,27 +10,10 @@
 
 namespace
 {
-// Conway's glider and pentadecathlon as the 2D pattern collections publish them.
-constexpr const char* GLIDER_RLE = "#N Glider\nx = 3, y = 3, rule = B3/S23\nbob$2bo$3o!\n";
-constexpr const char* PENTADECATHLON_RLE =
-    "#N Pentadecathlon\nx = 10, y = 3, rule = B3/S23\n2bo4bo2b$2ob4ob2o$2bo4bo2b!\n";
-
-// Bays' Life 5766 holds Conway's Life as two equal layers: a cell and its twin count one
-// another, and each of the 2D neighbours twice. His glider is the doubled Conway glider.
-std::string BaysGliderRle3()
+// Published patterns, as the pattern collections give them.
+QString Published(const char* name)
 {
-    CPattern pattern;
-    pattern.x = 30;
-    pattern.y = 30;
-    pattern.z = 12;
-    CRuleError error;
-    ParseRule("5766", pattern.rules, error);
-    const int glider[5][2] = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
-    for (int z = 5; z <= 6; ++z)
-        for (const auto& [x, y] : glider)
-            pattern.cells.push_back(z << 20 | (y + 10) << 10 | (x + 10));
-    std::sort(pattern.cells.begin(), pattern.cells.end());
-    return WritePattern(pattern, CPatternFormat::Rle3);
+    return QStringLiteral(OSTREL_RUN_PATTERNS "/") + QString::fromLatin1(name);
 }
 
 bool WriteFile(const QString& path, const QByteArray& text)
@@ -77,32 +59,26 @@ private:
 
 void RunPatternTest::ReturnsAfterItsPeriod_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("input");
     QTest::addColumn<QStringList>("size");
     QTest::addColumn<int>("period");
     QTest::addColumn<QList<int>>("shift");
-    QTest::newRow("Bays' 5766 glider")
-        << QStringLiteral("bays.rle3") << QByteArray::fromStdString(BaysGliderRle3())
-        << QStringList{} << 4 << QList<int>{1, 1, 0};
+    QTest::newRow("3D glider of Life 5766")
+        << Published("bays-5766-glider.rle3") << QStringList{} << 4 << QList<int>{1, 1, 0};
     QTest::newRow("pentadecathlon centred in a larger box")
-        << QStringLiteral("pentadecathlon.rle") << QByteArray(PENTADECATHLON_RLE)
-        << QStringList{"--size", "40"} << 15 << QList<int>{0, 0, 0};
+        << Published("pentadecathlon.rle") << QStringList{"--size", "40"} << 15
+        << QList<int>{0, 0, 0};
     QTest::newRow("glider centred in a larger box")
-        << QStringLiteral("glider.rle") << QByteArray(GLIDER_RLE) << QStringList{"--size", "30,20"}
-        << 4 << QList<int>{1, 1, 0};
+        << Published("glider.rle") << QStringList{"--size", "30,20"} << 4 << QList<int>{1, 1, 0};
 }
 
 void RunPatternTest::ReturnsAfterItsPeriod()
 {
-    QFETCH(QString, name);
-    QFETCH(QByteArray, text);
+    QFETCH(QString, input);
     QFETCH(QStringList, size);
     QFETCH(int, period);
     QFETCH(QList<int>, shift);
-    const QString input = m_dir.filePath(name);
-    QVERIFY(WriteFile(input, text));
-    const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.')));
+    const QString extension = input.mid(input.lastIndexOf(QLatin1Char('.')));
     const QString start = m_dir.filePath(QStringLiteral("start") + extension);
     const QString end = m_dir.filePath(QStringLiteral("end") + extension);
     const QString csv = m_dir.filePath(QStringLiteral("period.csv"));
