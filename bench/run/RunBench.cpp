@@ -1,11 +1,11 @@
 // Whole ostrel-run runs against the step and the render alone, on the same slide.
 //
 // The run: a 1000^3 box, a centred cluster (seed 1) under a rule that grows it to about
-// 1.3 * 10^6 cells in 100 generations, engine on 2 threads. "ms_per_gen" is the driver's run
-// (set-up, generations, CSV rows or pictures, and the saved nothing) divided by 100;
-// "ref_ms_per_gen" is the same set-up and the same generations done here with Step, and RenderSlide
-// where the run writes a picture, and nothing else; "vs_ref" is the first divided by the second,
-// both measured in this run, the two taking turns within each iteration.
+// 1.3 * 10^6 cells in 100 generations, engine on 2 threads, the whole box in a 1000 x 1000
+// picture. "ms_per_gen" is the driver's whole run (set-up, generations, CSV rows or pictures)
+// divided by 100; "ref_ms_per_gen" the same set-up and generations done here with Step, and
+// RenderSlide where the run writes a picture, and nothing else; "vs_ref" the first divided by
+// the second, both measured in this run, the two taking turns.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -140,5 +140,5 @@ void BM_Run1000PngEvery10(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_Run1000Csv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Run1000PngEvery10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Run1000Csv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Run1000PngEvery10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
