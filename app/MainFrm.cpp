@@ -4,13 +4,29 @@
 #include "CommandStrings.h"
 #include "ControlBars.h"
 #include "Images.h"
+#include "LockKeys.h"
+#include "MessageBox.h"
+#include "OstrelView.h"
+#include "PopulationPlot.h"
 #include "RulesPanel.h"
 #include "StandardIds.h"
+#include "WinApp.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPixmap>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+#include <new>
 
 namespace
 {
@@ -23,7 +39,7 @@ constexpr int TOOLBAR_SLOTS[] = {
     SEPARATOR,      ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_IN, SEPARATOR, ID_APP_ABOUT,
 };
 
-// The commands that only keys reach, with their keys.
+// The commands with keys, with their keys.
 struct CAccelerator
 {
     int id;
@@ -36,6 +52,7 @@ const QList<CAccelerator>& Accelerators()
         {ID_FILE_NEW, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
         {ID_FILE_OPEN, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
         {ID_FILE_SAVE, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {ID_FILE_SAVE_AS, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
         {ID_EDIT_UNDO,
          {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
         {ID_EDIT_CUT,
@@ -62,6 +79,23 @@ int ToolbarImageIndex(int id)
     }
     return -1;
 }
+
+// The pane and the state of its key, in the order of the status bar.
+constexpr int LOCK_KEY_PANES[] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+const QString WINDOW_STATE_KEY = QStringLiteral("Window/State");
+
+// The pattern files a drop carries, local files only.
+QStringList DroppedPatternFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && CMainFrame::IsPatternFile(url.toLocalFile()))
+            files << url.toLocalFile();
+    return files;
+}
 } // namespace
 
 CMainFrame::CMainFrame()
@@ -69,7 +103,10 @@ CMainFrame::CMainFrame()
     AddCommandTable({
         CommandEx(ID_VIEW_LIFE_RULES, [this](int id) { return OnBarCheck(id); }),
         CommandUpdate(ID_VIEW_LIFE_RULES, [this](CCmdUI& ui) { OnUpdateControlBarMenu(ui); }),
+        CommandEx(ID_VIEW_POPULATION, [this](int id) { return OnBarCheck(id); }),
+        CommandUpdate(ID_VIEW_POPULATION, [this](CCmdUI& ui) { OnUpdateControlBarMenu(ui); }),
     });
+    setAcceptDrops(true);
 }
 
 bool CMainFrame::PreCreateWindow()
@@ -87,18 +124,19 @@ int CMainFrame::OnCreate()
     CreateMenus();
     if (!CreateToolBars() || !CreateStatusBar() || !CreateDockWindows())
         return -1;
+    RestoreWindowState();
     return 0;
 }
 
 QAction* CMainFrame::MakeAction(int id, bool checkable)
 {
     const CCommandString* strings = FindCommandString(id);
-    auto* action = new QAction(QString::fromUtf8(strings ? strings->menuText : ""), this);
+    auto* action = new QAction(strings ? strings->Menu() : QString(), this);
     if (strings)
     {
-        action->setStatusTip(QString::fromUtf8(strings->prompt));
+        action->setStatusTip(strings->Prompt());
         if (*strings->toolTip)
-            action->setToolTip(QString::fromUtf8(strings->toolTip));
+            action->setToolTip(strings->ToolTip());
     }
     action->setCheckable(checkable);
     const int image = ToolbarImageIndex(id);
@@ -112,10 +150,10 @@ void CMainFrame::CreateActions()
 {
     for (int id : {ID_SIM_START, ID_SIM_STEP, ID_SIM_STOP, ID_SLIDE_ERASE, ID_SLIDE_FILL,
                    ID_SLIDE_RANDOM, ID_CONFIG, ID_APP_EXIT, ID_APP_ABOUT, ID_SLIDE_2D, ID_SLIDE_3D,
-                   ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_IN})
+                   ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_IN, ID_FILE_SAVE_PICTURE})
         MakeAction(id, false);
     for (int id : {ID_VIEW_AUTO_SPIN, ID_VIEW_AUTO_SPAWN, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                   ID_VIEW_LIFE_RULES})
+                   ID_VIEW_LIFE_RULES, ID_VIEW_POPULATION})
         MakeAction(id, true);
     for (const CAccelerator& accelerator : Accelerators())
     {
@@ -136,15 +174,16 @@ void CMainFrame::AddMenuItem(QMenu* menu, int id)
 
 void CMainFrame::CreateMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     for (int id : {ID_SIM_START, ID_SIM_STEP, ID_SIM_STOP, SEPARATOR, ID_SLIDE_ERASE, ID_SLIDE_FILL,
-                   ID_SLIDE_RANDOM, ID_CONFIG, SEPARATOR, ID_APP_EXIT})
+                   ID_SLIDE_RANDOM, ID_CONFIG, SEPARATOR, ID_FILE_OPEN, ID_FILE_SAVE,
+                   ID_FILE_SAVE_AS, ID_FILE_SAVE_PICTURE, SEPARATOR, ID_APP_EXIT})
         AddMenuItem(file, id);
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
     for (int id : {ID_VIEW_AUTO_SPIN, ID_VIEW_AUTO_SPAWN, SEPARATOR, ID_VIEW_TOOLBAR,
-                   ID_VIEW_STATUS_BAR, ID_VIEW_LIFE_RULES})
+                   ID_VIEW_STATUS_BAR, ID_VIEW_LIFE_RULES, ID_VIEW_POPULATION})
         AddMenuItem(view, id);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     AddMenuItem(help, ID_APP_ABOUT);
     for (QMenu* menu : {file, view, help})
         WatchMenu(menu);
@@ -154,7 +193,7 @@ bool CMainFrame::CreateToolBars()
 {
     m_wndToolBar = new CToolBar(this);
     m_wndToolBar->setObjectName(QStringLiteral("ToolBar"));
-    m_wndToolBar->setWindowTitle(QStringLiteral("Toolbar"));
+    m_wndToolBar->setWindowTitle(tr("Toolbar"));
     m_wndToolBar->setIconSize(QSize(TOOLBAR_IMAGE_WIDTH, TOOLBAR_IMAGE_HEIGHT));
     m_wndToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (int id : TOOLBAR_SLOTS)
@@ -184,7 +223,44 @@ bool CMainFrame::CreateStatusBar()
     });
     setStatusBar(m_wndStatusBar);
     RegisterControlBar(AFX_IDW_STATUS_BAR, m_wndStatusBar);
+    // The panes keep the width of their names, then show them only while the key is on.
+    const std::optional<CLockKeyState> state = ReadLockKeys();
+    ShowLockKeys(state);
+    if (state)
+    {
+        m_lockKeyTimer = new QTimer(this);
+        connect(m_lockKeyTimer, &QTimer::timeout, this, [this] { ShowLockKeys(ReadLockKeys()); });
+        m_lockKeyTimer->start(LOCK_KEY_POLL_MS);
+    }
     return true;
+}
+
+void CMainFrame::OnCommandFailed(int id, const std::exception& error)
+{
+    // Stopping cannot fail; the picture may, for want of the same memory.
+    SendCommand(ID_SIM_STOP);
+    if (auto* view = dynamic_cast<COstrelView*>(GetActiveView()))
+    {
+        try
+        {
+            view->RenderSlide();
+            view->RedrawWindow();
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+    const bool tick = id == 0 && dynamic_cast<const std::bad_alloc*>(&error);
+    AfxMessageBox(tick ? tr("Not enough memory to continue the simulation.")
+                       : AfxExceptionText(error));
+}
+
+void CMainFrame::ShowLockKeys(const std::optional<CLockKeyState>& state)
+{
+    const bool on[] = {state && state->caps, state && state->num, state && state->scroll};
+    for (int i = 0; i < 3; ++i)
+        if (QLabel* pane = m_wndStatusBar->GetPane(i + 1))
+            pane->setText(on[i] ? LoadString(LOCK_KEY_PANES[i]) : QString());
 }
 
 CRulesPanel* CMainFrame::GetRulesPanel() const
@@ -202,12 +278,69 @@ bool CMainFrame::CreateDockWindows()
 {
     m_wndRulesPanel = new CDialogBar(this);
     m_wndRulesPanel->setObjectName(QStringLiteral("LifeRules"));
-    m_wndRulesPanel->setWindowTitle(QStringLiteral("Life Rules"));
+    m_wndRulesPanel->setWindowTitle(tr("Life Rules"));
     m_wndRulesPanel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     auto* panel = new CRulesPanel(m_wndRulesPanel);
     connect(panel, &CRulesPanel::CommandSent, this, [this](int id) { SendCommand(id); });
     m_wndRulesPanel->SetContent(panel);
     RegisterControlBar(ID_VIEW_LIFE_RULES, m_wndRulesPanel);
     DockControlBar(m_wndRulesPanel, Qt::LeftDockWidgetArea);
+
+    // The view finds the plot in its frame and feeds it each generation.
+    m_wndPopulation = new CDialogBar(this);
+    m_wndPopulation->setObjectName(QStringLiteral("Population"));
+    m_wndPopulation->setWindowTitle(tr("Population"));
+    m_wndPopulation->SetContent(new CPopulationPlot(m_wndPopulation));
+    RegisterControlBar(ID_VIEW_POPULATION, m_wndPopulation);
+    DockControlBar(m_wndPopulation, Qt::BottomDockWidgetArea);
+    m_wndPopulation->hide();
     return true;
+}
+
+void CMainFrame::SaveWindowState() const
+{
+    const CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    QSettings settings(app->m_pszRegistryKey, app->m_pszAppName);
+    settings.setValue(WINDOW_STATE_KEY, saveState(WINDOW_STATE_VERSION));
+}
+
+bool CMainFrame::RestoreWindowState()
+{
+    const CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    const QSettings settings(app->m_pszRegistryKey, app->m_pszAppName);
+    // A missing, foreign or damaged state leaves the bars as they were made.
+    return restoreState(settings.value(WINDOW_STATE_KEY).toByteArray(), WINDOW_STATE_VERSION);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    SaveWindowState();
+    CFrameWnd::closeEvent(event);
+}
+
+bool CMainFrame::IsPatternFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QStringLiteral("rle3") || suffix == QStringLiteral("rle");
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedPatternFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppedPatternFiles(event->mimeData());
+    CWinApp* app = AfxGetApp();
+    if (files.isEmpty() || !app)
+        return;
+    event->acceptProposedAction();
+    // One document at a time: the first pattern file of the drop.
+    app->OpenDocumentFile(files.front());
 }

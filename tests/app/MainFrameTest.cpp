@@ -2,24 +2,49 @@
 #include "ControlBars.h"
 #include "DocTemplate.h"
 #include "Images.h"
+#include "LockKeys.h"
 #include "MainFrm.h"
 #include "OstrelApp.h"
 #include "OstrelDoc.h"
 #include "OstrelView.h"
+#include "PopulationPlot.h"
 #include "ProgramFixture.h"
 #include "StandardIds.h"
+#include "WhenModal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(CLockKeyState)
+
+namespace
+{
+// Counts the paints of a widget while it lives.
+class CPaintCounter : public QObject
+{
+public:
+    explicit CPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int m_count = 0;
+};
+} // namespace
 
 // The running program: the frame's menu, toolbar, keys, status bar and panel, the About box,
 // New and Open, and the picture, all against a profile of the test's own.
@@ -44,7 +69,8 @@ private slots:
         QStringList panes;
         for (int i = 0; i < 4; ++i)
             panes << m_frame->m_wndStatusBar->GetPane(i)->text();
-        QCOMPARE(panes, (QStringList{"Ready", "CAP", "NUM", "SCRL"}));
+        // Offscreen the lock keys cannot be read: no pane claims a state.
+        QCOMPARE(panes, (QStringList{"Ready", "", "", ""}));
         QVERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(m_view->IsTimerRunning(COstrelView::SIM_TIMER));
     }
@@ -62,8 +88,10 @@ private slots:
         }
         QCOMPARE(menus,
                  (QStringList{
-                     "&File: Start, Step, Stop, -, Erase, Fill, Random, Config..., -, E&xit",
-                     "&View: Auto Spin*, Auto Spawn*, -, &Toolbar*, &Status Bar*, &Life Rules*",
+                     "&File: Start, Step, Stop, -, Erase, Fill, Random, Config..., -, &Open..., "
+                     "&Save, Save &As..., Save &Picture..., -, E&xit",
+                     "&View: Auto Spin*, Auto Spawn*, -, &Toolbar*, &Status Bar*, &Life Rules*, "
+                     "&Population*",
                      "&Help: &About Ostrel...",
                  }));
     }
@@ -171,6 +199,8 @@ private slots:
         QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << ID_FILE_NEW << true;
         QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << ID_FILE_OPEN << true;
         QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << ID_FILE_SAVE << true;
+        QTest::newRow("Ctrl+Shift+S")
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << ID_FILE_SAVE_AS << true;
         QTest::newRow("Ctrl+Z") << QKeySequence(Qt::CTRL | Qt::Key_Z) << ID_EDIT_UNDO << false;
         QTest::newRow("Ctrl+X") << QKeySequence(Qt::CTRL | Qt::Key_X) << ID_EDIT_CUT << false;
         QTest::newRow("Ctrl+C") << QKeySequence(Qt::CTRL | Qt::Key_C) << ID_EDIT_COPY << false;
@@ -208,6 +238,7 @@ private slots:
         QTest::newRow("toolbar") << ID_VIEW_TOOLBAR;
         QTest::newRow("status bar") << ID_VIEW_STATUS_BAR;
         QTest::newRow("life rules") << ID_VIEW_LIFE_RULES;
+        QTest::newRow("population") << ID_VIEW_POPULATION;
     }
     void barCommandsHideAndShowWithCheckMarks()
     {
@@ -215,13 +246,90 @@ private slots:
         QWidget* bar = m_frame->GetControlBar(id);
         QAction* action = m_frame->GetCommandAction(id);
         QVERIFY(bar && action);
-        QVERIFY(bar->isVisible());
-        action->trigger();
-        QVERIFY(!bar->isVisible());
-        QVERIFY(!action->isChecked());
-        action->trigger();
-        QVERIFY(bar->isVisible());
-        QVERIFY(action->isChecked());
+        const bool shown = bar->isVisible();
+        for (bool visible : {!shown, shown})
+        {
+            action->trigger();
+            QCOMPARE(bar->isVisible(), visible);
+            QCOMPARE(action->isChecked(), visible);
+        }
+    }
+
+    void populationDockStartsHiddenAndPlotsEachTick()
+    {
+        auto* dock = qobject_cast<QDockWidget*>(m_frame->GetControlBar(ID_VIEW_POPULATION));
+        QVERIFY(dock);
+        QCOMPARE(dock->objectName(), QString("Population"));
+        QVERIFY(dock->isHidden());
+        QVERIFY(!m_frame->GetCommandAction(ID_VIEW_POPULATION)->statusTip().isEmpty());
+        auto* plot =
+            qobject_cast<CPopulationPlot*>(m_frame->GetDialogBarContent(ID_VIEW_POPULATION));
+        QVERIFY(plot);
+        QCOMPARE(plot->GetHistory(), &m_view->GetHistory());
+
+        m_frame->SendCommand(ID_SIM_STOP);
+        m_frame->SendCommand(ID_SLIDE_RANDOM);
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(1));
+        m_frame->GetCommandAction(ID_VIEW_POPULATION)->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(plot));
+        CPaintCounter paints(plot);
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            const int before = paints.m_count;
+            m_frame->SendCommand(ID_SIM_STEP);
+            QTRY_VERIFY(paints.m_count > before);
+        }
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(4));
+        m_frame->GetCommandAction(ID_VIEW_POPULATION)->trigger();
+        QVERIFY(dock->isHidden());
+    }
+
+    // The bars' visibility comes back from the profile; the settings are not written.
+    void windowStateKeepsThePopulationDock()
+    {
+        QWidget* dock = m_frame->GetControlBar(ID_VIEW_POPULATION);
+        m_frame->ShowControlBar(dock, true);
+        m_frame->SaveWindowState();
+        m_frame->ShowControlBar(dock, false);
+        QVERIFY(m_frame->RestoreWindowState());
+        QVERIFY(dock->isVisible());
+        const QSettings profile(m_sandbox->ProfileFile(), QSettings::IniFormat);
+        QCOMPARE(profile.childGroups(), QStringList{"Window"});
+        m_frame->ShowControlBar(dock, false);
+        m_frame->SaveWindowState();
+    }
+
+    void lockKeyPanesShowOnlyKeysThatAreOn_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<CLockKeyState>("state");
+        QTest::addColumn<QStringList>("panes");
+        QTest::newRow("unknown") << false << CLockKeyState{true, true, true}
+                                 << QStringList{"", "", ""};
+        QTest::newRow("all off") << true << CLockKeyState{} << QStringList{"", "", ""};
+        QTest::newRow("caps") << true << CLockKeyState{true, false, false}
+                              << QStringList{"CAP", "", ""};
+        QTest::newRow("num and scroll")
+            << true << CLockKeyState{false, true, true} << QStringList{"", "NUM", "SCRL"};
+    }
+    void lockKeyPanesShowOnlyKeysThatAreOn()
+    {
+        QFETCH(bool, known);
+        QFETCH(CLockKeyState, state);
+        QFETCH(QStringList, panes);
+        const int widths[] = {m_frame->m_wndStatusBar->GetPane(1)->width(),
+                              m_frame->m_wndStatusBar->GetPane(2)->width(),
+                              m_frame->m_wndStatusBar->GetPane(3)->width()};
+        m_frame->ShowLockKeys(known ? std::optional(state) : std::nullopt);
+        QStringList shown;
+        for (int i = 1; i <= 3; ++i)
+        {
+            shown << m_frame->m_wndStatusBar->GetPane(i)->text();
+            // An empty pane keeps its place.
+            QCOMPARE(m_frame->m_wndStatusBar->GetPane(i)->width(), widths[i - 1]);
+        }
+        QCOMPARE(shown, panes);
+        m_frame->ShowLockKeys(std::nullopt);
     }
 
     void hoverShowsPromptThenReady_data()
@@ -352,32 +460,157 @@ private slots:
         QCOMPARE(m_view->GetZoom(), 3.0); // the view's own state is not reset
     }
 
-    void openTakesOnlyTheFileName()
+    void openFromTheFileDialog_data()
     {
-        const QString path = m_sandbox->Path() + "/glider.ost";
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("pattern") << QByteArray("x = 3, y = 3\nbo$2bo$3o!\n") << true;
+        QTest::newRow("not a pattern") << QByteArray("not a slide") << false;
+    }
+    // A file that is read becomes the document's, stopped; one that is refused is told and
+    // changes nothing.
+    void openFromTheFileDialog()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, opens);
+        const QString path = m_sandbox->Path() + "/glider.rle";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(contents);
+        }
+        m_frame->SendCommand(ID_FILE_NEW);
+        m_frame->SendCommand(ID_SIM_STOP);
+        const QString title = m_frame->windowTitle();
+        const std::uint32_t cells = m_doc->m_slide.GetCellCount();
+        QString refusal;
+        WhenModal<QFileDialog>(
+            [&](QFileDialog* dialog)
+            {
+                // A watcher left waiting would answer a later test's box.
+                if (!opens)
+                    WhenModal<QMessageBox>(
+                        [&](QMessageBox* box)
+                        {
+                            refusal = box->text();
+                            box->accept();
+                        });
+                dialog->selectFile(path);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            });
+        QVERIFY(m_frame->SendCommand(ID_FILE_OPEN));
+        if (opens)
+        {
+            QCOMPARE(m_frame->windowTitle(), QString("glider.rle - Ostrel"));
+            QCOMPARE(m_doc->m_slide.GetCellCount(), 5u);
+            QVERIFY(refusal.isEmpty());
+        }
+        else
+        {
+            QCOMPARE(m_frame->windowTitle(), title);
+            QCOMPARE(m_doc->m_slide.GetCellCount(), cells);
+            QVERIFY2(refusal.startsWith("Cannot open"), qPrintable(refusal));
+        }
+        QVERIFY(!m_view->IsTimerRunning(COstrelView::SIM_TIMER));
+        m_frame->SendCommand(ID_FILE_NEW);
+    }
+
+    void droppedPatternFileIsOpened_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("rle") << "glider.rle" << true;
+        QTest::newRow("capitals") << "GLIDER.RLE" << true;
+        QTest::newRow("text") << "notes.txt" << false;
+    }
+    void droppedPatternFileIsOpened()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        m_frame->SendCommand(ID_FILE_NEW);
+        const QString path = m_sandbox->Path() + "/" + name;
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("not a slide");
+            file.write("x = 3, y = 3\nbo$2bo$3o!\n");
         }
-        m_frame->SendCommand(ID_SIM_STOP);
-        m_doc->Speed = 7;
-        const std::uint32_t cells = m_doc->m_slide.GetCellCount();
-        QTimer::singleShot(0, this,
-                           [&]
-                           {
-                               auto* dialog =
-                                   qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                               QVERIFY(dialog);
-                               dialog->selectFile(path);
-                               QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-                           });
-        QVERIFY(m_frame->SendCommand(ID_FILE_OPEN));
-        QCOMPARE(m_frame->windowTitle(), QString("glider.ost - Ostrel"));
-        QCOMPARE(m_doc->Speed, 7);
-        QCOMPARE(m_doc->m_slide.GetCellCount(), cells);
-        QVERIFY(!m_view->IsTimerRunning(COstrelView::SIM_TIMER));
+        const QString title = m_frame->windowTitle();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(m_frame, &enter);
+        QCOMPARE(enter.isAccepted(), taken);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_frame, &drop);
+        QCOMPARE(m_frame->windowTitle(), taken ? name + " - Ostrel" : title);
         m_frame->SendCommand(ID_FILE_NEW);
+    }
+
+    void savePictureWritesWhatTheViewShows()
+    {
+        m_frame->SendCommand(ID_SIM_STOP);
+        m_frame->SendCommand(ID_SLIDE_FILL);
+        const QString path = m_sandbox->Path() + "/picture.png";
+        WhenModal<QFileDialog>(
+            [&](QFileDialog* dialog)
+            {
+                dialog->selectFile(path);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            });
+        QVERIFY(m_frame->SendCommand(ID_FILE_SAVE_PICTURE));
+        const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+        const QImage shot = m_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(saved.size(), shot.size());
+        // Below the overlay, whose times may change between two paints.
+        const int top = int(60 * shot.devicePixelRatio());
+        QCOMPARE(saved.copy(0, top, saved.width(), saved.height() - top),
+                 shot.copy(0, top, shot.width(), shot.height() - top));
+    }
+
+    void failedCommandStopsTheRunAndTells_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("outOfMemory");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("command short of memory")
+            << ID_SLIDE_2D << true << "Not enough memory to carry out the command.";
+        QTest::newRow("tick short of memory")
+            << 0 << true << "Not enough memory to continue the simulation.";
+        QTest::newRow("other failure") << ID_SLIDE_2D << false << "disk on fire";
+    }
+    void failedCommandStopsTheRunAndTells()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, outOfMemory);
+        QFETCH(QString, message);
+        QVERIFY(m_frame->SendCommand(ID_SIM_START));
+        CPaintCounter paints(m_view);
+        QString shown;
+        WhenModal<QMessageBox>(
+            [&](QMessageBox* box)
+            {
+                shown = box->text();
+                box->accept();
+            });
+        if (outOfMemory)
+            m_frame->OnCommandFailed(id, std::bad_alloc());
+        else
+            m_frame->OnCommandFailed(id, std::runtime_error("disk on fire"));
+        QCOMPARE(shown, message);
+        QVERIFY(!m_view->IsTimerRunning(COstrelView::SIM_TIMER));
+        QVERIFY(paints.m_count > 0);
+    }
+
+    void newShowsTheNewDocumentAtOnce()
+    {
+        m_frame->SendCommand(ID_SIM_STOP);
+        m_doc->Speed = 3000;
+        CPaintCounter paints(m_view);
+        QVERIFY(m_frame->SendCommand(ID_FILE_NEW));
+        // Painted before the command returns, not at the first tick.
+        QVERIFY(paints.m_count > 0);
     }
 
     void windowShowsBlackViewGreenOverlayAndCells()
@@ -408,14 +641,18 @@ private slots:
         QVERIFY(shot.pixel(1, shot.height() - 2) != qRgb(0, 0, 0));
     }
 
-    void runningAndQuittingWriteNoProfile()
+    // Quitting keeps the window's state and nothing else.
+    void runningAndQuittingWriteNoSettings()
     {
+        QFile::remove(m_sandbox->ProfileFile());
         for (int id : {ID_SIM_START, ID_SIM_STOP, ID_SIM_STEP, ID_SLIDE_2D, ID_SLIDE_3D,
                        ID_SLIDE_RANDOM, ID_FILE_NEW})
             QVERIFY(m_frame->SendCommand(id));
+        QVERIFY(!m_sandbox->HasProfileFile());
         QVERIFY(m_frame->SendCommand(ID_APP_EXIT));
         QVERIFY(!m_frame->isVisible());
-        QVERIFY(!m_sandbox->HasProfileFile());
+        const QSettings profile(m_sandbox->ProfileFile(), QSettings::IniFormat);
+        QCOMPARE(profile.allKeys(), QStringList{"Window/State"});
     }
 };
 
