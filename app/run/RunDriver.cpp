@@ -46,6 +46,8 @@ CRunResult CheckSave(const CRunOptions& options, const CSlide& slide)
         dir = ".";
     if (!std::filesystem::is_directory(dir, ec) || access(dir.c_str(), W_OK) != 0)
         return {RUN_FAILED, options.save + ": cannot write into the folder " + dir.string()};
+    if (std::filesystem::exists(options.save, ec) && access(options.save.c_str(), W_OK) != 0)
+        return {RUN_FAILED, options.save + ": cannot write: " + Reason()};
     return {};
 }
 
@@ -173,7 +175,16 @@ CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter&
             std::filesystem::create_directories(options.pngDir, ec);
             if (!std::filesystem::is_directory(options.pngDir, ec))
                 return {RUN_FAILED, options.pngDir + ": cannot make the folder"};
-            pictures.emplace(options);
+            try
+            {
+                pictures.emplace(options);
+            }
+            catch (const std::bad_alloc&)
+            {
+                return {RUN_FAILED, "out of memory for pictures of " +
+                                        std::to_string(options.imageWidth) + " x " +
+                                        std::to_string(options.imageHeight)};
+            }
         }
         for (;; ++generation)
         {

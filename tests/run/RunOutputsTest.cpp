@@ -77,6 +77,14 @@ void RunOutputsTest::RefusesOutputsItCannotWrite_data()
     QTest::newRow("csv in a missing folder")
         << QStringList{"--csv", missing + "/rows.csv"} << missing + "/rows.csv";
     QTest::newRow("pictures where a file is") << QStringList{"--png", file} << file;
+    QFile readOnly(m_dir.filePath(QStringLiteral("read-only.rle3")));
+    QVERIFY(readOnly.open(QIODevice::WriteOnly));
+    readOnly.close();
+    QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner));
+    // Running as root, nothing is read-only.
+    if (access(qPrintable(readOnly.fileName()), W_OK) != 0)
+        QTest::newRow("save over a read-only file")
+            << QStringList{"--save", readOnly.fileName()} << readOnly.fileName();
     QTest::newRow("save in a missing folder")
         << QStringList{"--save", missing + "/end.rle3"} << missing + "/end.rle3";
     // A 3D box does not fit the 2D format: refused before the run, not after it.
