@@ -128,6 +128,24 @@ const CPublished PUBLISHED[] = {
      "3D4,7/5,8",
      10,
      {10, 0, 0}},
+    // Brian D. Eubanks, "The 126-generation oscillator in face-centered cubic cellular
+    // automata" (25 December 2018), rule FCC3333 = 3D3/3H; as in the Golly collection's
+    // Three-Dimensional/p126-christmas-tree.rle3. Its period depends on every offset of the
+    // hexahedral neighbourhood.
+    {"eubanks p126 christmas tree",
+     CPatternFormat::Rle3,
+     "3D version=1 size=50 pos=19,14,19\n#N p126-christmas-tree.rle3\n"
+     "#O Brian D. Eubanks, 25 December 2018\nx=12 y=23 z=12 rule=3D3/3H\n"
+     "11bo$$10bo$$9bo$$8bo$$7bo$$6bo$$5bo$$4bo$$3bo$$bbo$$bo$$o/10boo$$9b\n"
+     "oo$$8boo$$7boo$$6boo$$5boo$$4boo$$3boo$$bboo$$boo$$oo/9b3o$$8b3o$$7b\n"
+     "3o$$6b3o$$5b3o$$4b3o$$3b3o$$bb3o$$b3o$$3o/8b4o$$7b4o$$6b4o$$5b4o$$4b\n"
+     "4o$$3b4o$$bb4o$$b4o$$4o/7b5o$$6b5o$$5b5o$$4b5o$$3b5o$$bb5o$$b5o$$5o\n"
+     "/6b6o$$5b6o$$4b6o$$3b6o$$bb6o$$b6o$$6o/5b7o$$4b7o$$3b7o$$bb7o$$b7o$$\n"
+     "7o/4b8o$$3b8o$$bb8o$$b8o$$8o/3b9o$$bb9o$$b9o$$9o/bb10o$$b10o$$10o/b\n"
+     "11o$$11o/12o!\n",
+     "3D3/3H",
+     126,
+     {0, 0, 0}},
 };
 
 class PublishedPatterns : public testing::TestWithParam<CPublished>
