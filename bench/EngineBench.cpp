@@ -231,7 +231,9 @@ std::unique_ptr<CRefSlide> MakeReference(const CSlide& state)
     walker.ResetCursor();
     while (const std::size_t n = walker.NextCells(keys.data(), keys.size()))
         for (std::size_t i = 0; i < n; ++i)
-            reference->AddCell(keys[i] & 0x3FF, (keys[i] >> 10) & 0x3FF, keys[i] >> 20, true);
+            reference->AddCell(keys[i] & CELL_KEY_FIELD,
+                               (keys[i] >> CELL_KEY_BITS) & CELL_KEY_FIELD,
+                               keys[i] >> 2 * CELL_KEY_BITS, true);
     return reference;
 }
 

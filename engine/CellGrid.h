@@ -67,6 +67,8 @@ public:
     {
         return m_rowMasks[static_cast<std::size_t>(z) * m_sizeY + y];
     }
+    // All rows' masks, row (y, z) at z * SizeY() + y.
+    const std::uint16_t* RowMasks() const { return m_rowMasks.data(); }
     // PlaneRowWords() words; bit y set when row (y, z) holds a live cell.
     std::uint64_t* PlaneRows(int z)
     {

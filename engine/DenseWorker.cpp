@@ -20,8 +20,12 @@ CDenseWorker::CDenseWorker(const CStepProgram& program, const CCellGrid& cells, 
     for (int dz = -1; dz <= 1; ++dz)
         for (int dy = -1; dy <= 1; ++dy)
             if (reach.rows[dy + 1][dz + 1])
-                m_pairs[m_pairCount++] = {dy, dz, reach.up[dy + 1][dz + 1],
-                                          reach.down[dy + 1][dz + 1]};
+                m_pairs[m_pairCount++] = {dy,
+                                          dz,
+                                          reach.up[dy + 1][dz + 1],
+                                          reach.down[dy + 1][dz + 1],
+                                          -static_cast<std::ptrdiff_t>(dz) * m_sizeY - dy,
+                                          1u << CStepProgram::Pair(dy, dz)};
 }
 
 void CDenseWorker::StepPlanes(const std::vector<std::uint64_t>& rows, int zBegin, int zEnd)
@@ -76,16 +80,20 @@ void CDenseWorker::StepRow(int y, int z)
 
 unsigned CDenseWorker::WordsToStep(int y, int z, unsigned& empty) const
 {
-    unsigned words = m_cells.RowMask(y, z);
+    const std::uint16_t* masks = m_cells.RowMasks() + static_cast<std::ptrdiff_t>(z) * m_sizeY + y;
+    // Away from the faces of the box every source row lies inside it.
+    const bool inside = y > 0 && y + 1 < m_sizeY && z > 0 && z + 1 < m_sizeZ;
+    unsigned words = *masks;
     empty = words ? 0 : 1u << CStepProgram::kOwnRow;
     unsigned sources[9];
     for (int p = 0; p < m_pairCount; ++p)
     {
-        const int sy = y - m_pairs[p].dy, sz = z - m_pairs[p].dz;
-        sources[p] =
-            sy < 0 || sy >= m_sizeY || sz < 0 || sz >= m_sizeZ ? 0 : m_cells.RowMask(sy, sz);
-        if (!sources[p])
-            empty |= 1u << CStepProgram::Pair(m_pairs[p].dy, m_pairs[p].dz);
+        const CPair& pair = m_pairs[p];
+        const int sy = y - pair.dy, sz = z - pair.dz;
+        sources[p] = inside || (sy >= 0 && sy < m_sizeY && sz >= 0 && sz < m_sizeZ)
+                         ? masks[pair.maskOffset]
+                         : 0;
+        empty |= sources[p] ? 0 : pair.emptyBit;
         words |= sources[p];
     }
     // A row whose sources all hold cells and which reaches most of its words is stepped whole:

@@ -30,6 +30,8 @@ private:
     {
         int dy, dz;
         bool up, down;
+        std::ptrdiff_t maskOffset; // of the source row's mask from the stepped row's
+        unsigned emptyBit;         // CStepProgram::CSegment's bit for the source row
     };
 
     void StepRow(int y, int z);

@@ -1,5 +1,6 @@
 #include "StepProgram.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "RuleSet.h"
@@ -17,18 +18,45 @@ constexpr int kMaxSlots = kFirstInput + RULE_MASK_SIZE + 64;
 // Stands in for a source row without cells, with a spare word on each side for the shifts.
 constexpr std::uint64_t kZeroRow[CStepProgram::kBatch + 2] = {};
 
-// Copies `length` words from src, each cell moved `dx` places up along x.
-template <int dx>
-void Gather(const std::uint64_t* src, int length, std::uint64_t* dst)
+// Sums the copies of `length` words from src moved along x by the shifts in `shifts` (bit
+// dx + 1 for a move of dx places up): into sum alone for one copy, into sum and carry for two
+// or three.
+template <unsigned shifts>
+void SumShifts(const std::uint64_t* src, int length, std::uint64_t* __restrict sum,
+               std::uint64_t* __restrict carry)
 {
     for (int i = 0; i < length; ++i)
     {
-        if constexpr (dx == 0)
-            dst[i] = src[i];
-        else if constexpr (dx > 0)
-            dst[i] = (src[i] << 1) | (src[i - 1] >> 63);
+        const std::uint64_t down = (src[i] >> 1) | (src[i + 1] << 63); // dx = -1
+        const std::uint64_t same = src[i];
+        const std::uint64_t up = (src[i] << 1) | (src[i - 1] >> 63); // dx = +1
+        if constexpr (shifts == 1)
+            sum[i] = down;
+        else if constexpr (shifts == 2)
+            sum[i] = same;
+        else if constexpr (shifts == 4)
+            sum[i] = up;
+        else if constexpr (shifts == 3)
+        {
+            sum[i] = down ^ same;
+            carry[i] = down & same;
+        }
+        else if constexpr (shifts == 5)
+        {
+            sum[i] = down ^ up;
+            carry[i] = down & up;
+        }
+        else if constexpr (shifts == 6)
+        {
+            sum[i] = same ^ up;
+            carry[i] = same & up;
+        }
         else
-            dst[i] = (src[i] >> 1) | (src[i + 1] << 63);
+        {
+            const std::uint64_t half = down ^ same;
+            sum[i] = half ^ up;
+            carry[i] = (down & same) | (half & up);
+        }
     }
 }
 
@@ -86,14 +114,15 @@ CStepProgram::CStepProgram(const std::uint8_t* mask, const std::uint8_t* birth,
                            std::ptrdiff_t planeStride)
 {
     // A live cell at p raises the count at p + d, so the count at q reads the cell at q - d.
-    int slot = kFirstInput;
+    unsigned shifts[9] = {}; // by source row: bit dx + 1 set when the mask reads it shifted dx
     for (int n = 0; n < RULE_MASK_SIZE; ++n)
     {
         if (!mask[n])
             continue;
         const int dx = n / 9 - 1, dy = n / 3 % 3 - 1, dz = n % 3 - 1;
-        m_inputs.push_back({-dz * planeStride - dy * rowStride, dx, Pair(dy, dz), slot++});
+        m_inputs.push_back({-dz * planeStride - dy * rowStride, dx, Pair(dy, dz)});
         m_inputsByPair[Pair(dy, dz)].push_back(m_inputs.back());
+        shifts[Pair(dy, dz)] |= 1u << (dx + 1);
         m_pairs |= 1u << Pair(dy, dz);
         // The source row (y - dy, z - dz) feeds output row (y, z).
         m_reach.rows[dy + 1][dz + 1] = true;
@@ -104,10 +133,24 @@ CStepProgram::CStepProgram(const std::uint8_t* mask, const std::uint8_t* birth,
     }
     const int inputs = static_cast<int>(m_inputs.size());
 
-    // Adder tree: reduce each weight to one word, carrying into the next weight.
+    // The inputs of one source row are summed as they are read: its two or three shifted
+    // copies give a sum and a carry word.
     std::vector<int> weights[kMaxCountBits + 1];
-    for (const CInput& input : m_inputs)
-        weights[0].push_back(input.slot);
+    int slot = kFirstInput;
+    for (int pair = 0; pair < 9; ++pair)
+    {
+        if (!shifts[pair])
+            continue;
+        const int dy = pair / 3 - 1, dz = pair % 3 - 1;
+        const int sum = slot++;
+        const int carry = std::popcount(shifts[pair]) > 1 ? slot++ : kZero;
+        m_rows.push_back({-dz * planeStride - dy * rowStride, pair, shifts[pair], sum, carry});
+        weights[0].push_back(sum);
+        if (carry != kZero)
+            weights[1].push_back(carry);
+    }
+
+    // Adder tree: reduce each weight to one word, carrying into the next weight.
     for (int w = 0; w < kMaxCountBits; ++w)
     {
         std::vector<int>& level = weights[w];
@@ -211,36 +254,42 @@ void CStepProgram::Run(const std::uint64_t* cells, const CSegment* segments, int
     {
         const CSegment& segment = segments[s];
         const std::uint64_t* src = cells + segment.index;
-        if (segment.length == 1)
+        const int length = segment.length;
+        std::copy_n(segment.empty >> kOwnRow & 1 ? kZeroRow + 1 : src, length,
+                    slot(kAlive) + position);
+        for (const CSourceRow& row : m_rows)
         {
-            // Lone words are the rule in a sparse box: no loop per input for them.
-            // An empty source row is read from a zero row that stays in cache, chosen without
-            // a branch: which rows are empty changes from word to word.
-            slot(kAlive)[position] = *(segment.empty >> kOwnRow & 1 ? kZeroRow + 1 : src);
-            for (const CInput& input : m_inputs)
-            {
-                const std::uint64_t* from =
-                    segment.empty >> input.pair & 1 ? kZeroRow + 1 : src + input.offset;
-                slot(input.slot)[position] = Shifted(from, input.dx);
-            }
-            ++position;
-            continue;
-        }
-        Gather<0>(segment.empty >> kOwnRow & 1 ? kZeroRow + 1 : src, segment.length,
-                  slot(kAlive) + position);
-        for (const CInput& input : m_inputs)
-        {
-            std::uint64_t* dst = slot(input.slot) + position;
+            // An empty source row is read from a zero row that stays in cache.
             const std::uint64_t* from =
-                segment.empty >> input.pair & 1 ? kZeroRow + 1 : src + input.offset;
-            if (input.dx == 0)
-                Gather<0>(from, segment.length, dst);
-            else if (input.dx > 0)
-                Gather<1>(from, segment.length, dst);
-            else
-                Gather<-1>(from, segment.length, dst);
+                segment.empty >> row.pair & 1 ? kZeroRow + 1 : src + row.offset;
+            std::uint64_t* sum = slot(row.sum) + position;
+            std::uint64_t* carry = slot(row.carry) + position;
+            switch (row.shifts)
+            {
+            case 1:
+                SumShifts<1>(from, length, sum, carry);
+                break;
+            case 2:
+                SumShifts<2>(from, length, sum, carry);
+                break;
+            case 3:
+                SumShifts<3>(from, length, sum, carry);
+                break;
+            case 4:
+                SumShifts<4>(from, length, sum, carry);
+                break;
+            case 5:
+                SumShifts<5>(from, length, sum, carry);
+                break;
+            case 6:
+                SumShifts<6>(from, length, sum, carry);
+                break;
+            default:
+                SumShifts<7>(from, length, sum, carry);
+                break;
+            }
         }
-        position += segment.length;
+        position += length;
     }
     for (const CAdd& add : m_adds)
     {

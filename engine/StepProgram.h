@@ -58,7 +58,15 @@ private:
         std::ptrdiff_t offset;
         int dx;
         int pair;
-        int slot;
+    };
+    // A source row the mask reads, with the shifts it reads it by (bit dx + 1 for dx) and the
+    // slots of the sum of those copies.
+    struct CSourceRow
+    {
+        std::ptrdiff_t offset;
+        int pair;
+        unsigned shifts;
+        int sum, carry;
     };
     struct CAdd
     {
@@ -81,6 +89,7 @@ private:
     CReach m_reach;
     std::vector<CInput> m_inputs;
     std::vector<CInput> m_inputsByPair[9];
+    std::vector<CSourceRow> m_rows;
     unsigned m_pairs = 0; // bit Pair(dy, dz) set when the mask uses that source row
     std::vector<CAdd> m_adds;
     std::vector<CMux> m_muxes;
