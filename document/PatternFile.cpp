@@ -326,7 +326,7 @@ private:
                 }
             }
         }
-        return Fail(m_line, 1, "'!' expected at the end of the pattern");
+        return Fail(std::max(m_line, 1), 1, "'!' expected at the end of the pattern");
     }
 
     // --- the two formats ---------------------------------------------------------------
@@ -334,7 +334,7 @@ private:
     {
         const auto first = NextContentLine([](const CLine&) {});
         if (!first)
-            return Fail(m_line, 1, "the line '3D version=1 size=N' expected");
+            return Fail(std::max(m_line, 1), 1, "the line '3D version=1 size=N' expected");
         // 3D version=1 size=N [pos=x,y,z] [gen=G] [box=x,y,z]; other keys are ignored.
         const std::string_view text = first->text;
         std::size_t offset = 0;
@@ -392,7 +392,7 @@ private:
 
         const auto header = NextContentLine([](const CLine&) {});
         if (!header)
-            return Fail(m_line, 1, "the header 'x=… y=… z=… rule=…' expected");
+            return Fail(std::max(m_line, 1), 1, "the header 'x=… y=… z=… rule=…' expected");
         int extent[3] = {};
         bool hasRule = false;
         if (!HeaderLine(*header, true, extent, hasRule))
@@ -416,7 +416,8 @@ private:
                     boxLine = line;
             });
         if (!header)
-            return Fail(m_line, 1, "the header 'x = m, y = n, rule = B3/S23' expected");
+            return Fail(std::max(m_line, 1), 1,
+                        "the header 'x = m, y = n, rule = B3/S23' expected");
         int extent[3] = {0, 0, 1};
         bool hasRule = false;
         if (!HeaderLine(*header, false, extent, hasRule))

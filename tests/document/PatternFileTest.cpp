@@ -328,7 +328,7 @@ struct CRefused
 };
 
 const CRefused REFUSED[] = {
-    {"empty rle3", CPatternFormat::Rle3, "", 0, 1},
+    {"empty rle3", CPatternFormat::Rle3, "", 1, 1},
     {"no 3D line", CPatternFormat::Rle3, "x=1 y=1 z=1 rule=3D/\no!", 1, 1},
     {"version 2", CPatternFormat::Rle3, "3D version=2 size=10\nx=1 y=1 z=1 rule=3D/\no!", 1, 12},
     {"size 1001", CPatternFormat::Rle3, "3D size=1001\nx=1 y=1 z=1 rule=3D/\no!", 1, 9},

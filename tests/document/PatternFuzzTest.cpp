@@ -128,8 +128,8 @@ TEST(PatternFuzz, MutatedFilesLoadWhollyOrNotAtAll)
             ++refused;
             ASSERT_EQ(pattern, sentinel) << text;
             ASSERT_FALSE(error.message.empty()) << text;
-            ASSERT_GE(error.line, 0) << text;
-            ASSERT_GE(error.column, 0) << text;
+            ASSERT_GE(error.line, 1) << text; // every refusal of a text names its place
+            ASSERT_GE(error.column, 1) << text;
         }
     }
     // Both outcomes must be common, or the mutations test little.
