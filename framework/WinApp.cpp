@@ -26,6 +26,10 @@ QString LockFileOf(const QSettings& settings)
 // Why the settings file cannot be written, as far as the file system tells.
 QString WriteFailureReason(const QSettings& settings)
 {
+#ifdef Q_OS_WIN
+    if (settings.format() == QSettings::NativeFormat)
+        return CWinApp::tr("the registry refused the values");
+#endif
     const QFileInfo file(settings.fileName());
     if (file.isDir())
         return CWinApp::tr("a folder of that name is in its place");

@@ -34,6 +34,11 @@ const Blocker ReadOnlyFolder = [](const CProfileSandbox& sandbox)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     return !CanCreateIn(folder);
 };
+const Blocker ReadOnlyHome = [](const CProfileSandbox& sandbox)
+{
+    QFile::setPermissions(sandbox.Path(), QFile::ReadOwner | QFile::ExeOwner);
+    return !CanCreateIn(sandbox.Path());
+};
 const Blocker ReadOnlyFile = [](const CProfileSandbox& sandbox)
 {
     QFile::setPermissions(sandbox.ProfileFile(), QFile::ReadOwner);
@@ -44,6 +49,7 @@ const Blocker ReadOnlyFile = [](const CProfileSandbox& sandbox)
 // Undoes every blocker above.
 void Unblock(const CProfileSandbox& sandbox)
 {
+    QFile::setPermissions(sandbox.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString folder = QFileInfo(sandbox.ProfileFile()).absolutePath();
     if (QFileInfo(folder).isFile())
         QFile::remove(folder);
@@ -144,6 +150,8 @@ private slots:
         QTest::newRow("folder in place of the lock file")
             << FolderInPlaceOfLock << true << "a folder is in the place of its lock file";
         QTest::newRow("read-only folder") << ReadOnlyFolder << true << "NORVEX is read-only";
+        QTest::newRow("read-only home, no profile folder yet")
+            << ReadOnlyHome << false << "is read-only";
         QTest::newRow("read-only file") << ReadOnlyFile << true << "the file is read-only";
     }
     void refusedWriteSaysWhyAndKeepsTheOldFile()
