@@ -191,6 +191,9 @@ CRunOutput RunLimited(int kilobytes, const QString& arguments)
 
 void RunOutputsTest::OutOfMemoryEndsClearly()
 {
+#ifdef OSTREL_RUN_SANITIZED
+    QSKIP("a sanitized program cannot start under ulimit -v");
+#endif
     // A 1000^3 box that does not fit at all, where a 100^3 one does.
     const CRunOutput setUp = RunLimited(OSTREL_RUN_SET_UP_KB, "--size 1000 --generations 3");
     QVERIFY(setUp.finished);
