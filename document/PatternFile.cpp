@@ -719,16 +719,16 @@ CPattern PatternFromSlide(const CSlide& slide)
     CPattern pattern;
     slide.GetDimensions(pattern.x, pattern.y, pattern.z);
     pattern.rules = GetRules(slide);
-    // The walk moves the slide's render cursor: walk a copy, and leave the slide as it is.
-    CSlide copy(pattern.x, pattern.y, pattern.z);
-    copy.CopyFrom(slide);
-    copy.ResetCursor();
+    // The render cursor is scratch of each walk (every walk resets it first) and the walk
+    // changes nothing else; a copy of the slide would double its memory.
+    CSlide& walker = const_cast<CSlide&>(slide);
+    walker.ResetCursor();
     pattern.cells.resize(slide.GetCellCount());
     std::size_t got = 0;
     while (got < pattern.cells.size())
     {
         const std::size_t n =
-            copy.NextCells(pattern.cells.data() + got, pattern.cells.size() - got);
+            walker.NextCells(pattern.cells.data() + got, pattern.cells.size() - got);
         if (n == 0)
             break;
         got += n;
