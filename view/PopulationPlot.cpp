@@ -94,8 +94,10 @@ void CPopulationPlot::Paint(QPainter& painter, const QRect& rect) const
     painter.setFont(font());
     const QFontMetrics metrics = painter.fontMetrics();
     const QColor text = palette().color(QPalette::Text);
-    QColor grid = text;
-    grid.setAlpha(40);
+    // Opaque: a translucent pen takes the painter's slow path, several ms a redraw.
+    const QColor base = palette().color(QPalette::Base);
+    const QColor grid((text.red() + 5 * base.red()) / 6, (text.green() + 5 * base.green()) / 6,
+                      (text.blue() + 5 * base.blue()) / 6);
 
     // The value axis runs from 0 to a round number at or above the largest counter.
     const std::uint32_t largest = m_history ? m_history->Largest() : 0;
@@ -158,16 +160,15 @@ void CPopulationPlot::Paint(QPainter& painter, const QRect& rect) const
         const std::size_t count = m_history->Size();
         QPolygonF line(static_cast<qsizetype>(count));
         painter.setClipRect(area.adjusted(0, -1, 1, 1));
-        painter.setRenderHint(QPainter::Antialiasing, true);
         for (int series = SERIES_COUNT - 1; series >= 0; --series)
         {
             for (std::size_t i = 0; i < count; ++i)
                 line[qsizetype(i)] =
                     QPointF(xOf(first + i), yOf(double(Value(m_history->At(i), series))));
-            painter.setPen(QPen(SeriesColour(series), 1.5));
+            // Thin aliased lines: a thousand antialiased segments cost a few ms.
+            painter.setPen(QPen(SeriesColour(series), 0));
             painter.drawPolyline(line);
         }
-        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setClipping(false);
     }
 
