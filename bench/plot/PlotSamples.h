@@ -2,6 +2,7 @@
 
 #include "PopulationHistory.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // Counters of a plausible run, the same for every case: a population that wanders around a

@@ -14,6 +14,50 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+// Set, the next allocation through operator new fails, once.
+std::atomic<bool> g_failNextAllocation{false};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (g_failNextAllocation.exchange(false))
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
 namespace
 {
 // An application whose About entry notes whether the simulation ran when it was reached.
@@ -265,6 +309,39 @@ private slots:
         for (int x = 49; x <= 51; ++x)
             QVERIFY(m_doc->m_slide.IsAlive(x, 50, 0));
         QVERIFY(!m_doc->m_slide.IsAlive(50, 49, 0));
+    }
+
+    // The step runs out of memory: the run stops, the slide stays as it was and can go on.
+    void stepShortOfMemoryStopsTheRunAndTells()
+    {
+        CSlide& slide = m_doc->m_slide;
+        slide.Preset2D(100);
+        slide.EraseAll();
+        for (int y = 49; y <= 51; ++y)
+            slide.AddCell(50, y, 0, true); // a blinker
+        m_doc->UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
+        m_view->OnViewAutoSpawn(); // off: only the step allocates
+        QVERIFY(m_view->IsTimerRunning(COstrelView::SIM_TIMER));
+        QString message;
+        WhenModal<QMessageBox>(
+            [&](QMessageBox* box)
+            {
+                message = box->text();
+                box->accept();
+            });
+        g_failNextAllocation = true;
+        m_view->SimulationTick();
+        QVERIFY(!g_failNextAllocation);
+        QCOMPARE(message, QString("Not enough memory to continue the simulation."));
+        QVERIFY(!m_view->IsTimerRunning(COstrelView::SIM_TIMER));
+        QCOMPARE(slide.GetCellCount(), 3u);
+        QVERIFY(slide.IsAlive(50, 49, 0) && slide.IsAlive(50, 51, 0));
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(1));
+        // With memory again, the next step is the blinker's.
+        m_view->SimulationTick();
+        QVERIFY(slide.IsAlive(49, 50, 0) && slide.IsAlive(51, 50, 0));
+        QVERIFY(!slide.IsAlive(50, 49, 0));
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(2));
     }
 
     void startUsesCurrentSpeed_data()
