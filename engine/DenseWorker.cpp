@@ -13,8 +13,9 @@ constexpr int kLoneWordEmptyRows = 3;
 CDenseWorker::CDenseWorker(const CStepProgram& program, const CCellGrid& cells, CCellGrid& next)
     : m_program(program), m_cells(cells), m_next(next), m_from(cells.Words()), m_to(next.Words()),
       m_sizeY(cells.SizeY()), m_sizeZ(cells.SizeZ()), m_rowWords(cells.RowWords()),
-      m_allWords((1u << cells.RowWords()) - 1), m_lastMask(cells.LastWordMask()),
-      m_scratch(program.ScratchWords())
+      m_allWords((1u << cells.RowWords()) - 1),
+      m_cellWords(cells.LastWordMask() ? m_allWords : m_allWords >> 1),
+      m_lastMask(cells.LastWordMask()), m_scratch(program.ScratchWords())
 {
     const CStepProgram::CReach& reach = program.Reach();
     for (int dz = -1; dz <= 1; ++dz)
@@ -100,12 +101,15 @@ unsigned CDenseWorker::WordsToStep(int y, int z, unsigned& empty) const
     // whole rows lie end to end in the grid, and long runs step fastest.
     if (!empty && 2 * std::popcount(words) >= m_rowWords)
         return m_allWords;
-    // A shift along x crosses into the next word only from an edge bit.
-    for (int p = 0; p < m_pairCount && words != m_allWords; ++p)
+    // A shift along x crosses into the next word only from an edge bit. A last word holding
+    // only the spare bit is never stepped alone.
+    words &= m_cellWords;
+    for (int p = 0; p < m_pairCount && words != m_cellWords; ++p)
     {
         const unsigned source = sources[p];
         const bool up = m_pairs[p].up, down = m_pairs[p].down;
-        unsigned across = ((up ? source << 1 : 0) | (down ? source >> 1 : 0)) & ~words & m_allWords;
+        unsigned across =
+            ((up ? source << 1 : 0) | (down ? source >> 1 : 0)) & ~words & m_cellWords;
         const std::uint64_t* from = m_from + m_cells.RowIndex(y - m_pairs[p].dy, z - m_pairs[p].dz);
         for (; across; across &= across - 1)
         {
@@ -115,7 +119,7 @@ unsigned CDenseWorker::WordsToStep(int y, int z, unsigned& empty) const
                 words |= 1u << w;
         }
     }
-    return words & m_allWords;
+    return words;
 }
 
 void CDenseWorker::Add(std::size_t index, int length, int w, int y, int z, unsigned empty)

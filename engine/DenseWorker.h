@@ -53,6 +53,7 @@ private:
     std::uint64_t* m_to;
     int m_sizeY, m_sizeZ, m_rowWords;
     unsigned m_allWords;
+    unsigned m_cellWords; // the words of a row holding cells: all but a spare-only last word
     std::uint64_t m_lastMask;
     CPair m_pairs[9];
     int m_pairCount = 0;

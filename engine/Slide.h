@@ -31,11 +31,15 @@ static_assert(CCellGrid::RowWordsFor(SLIDE_MAX_SIZE) <= CCellGrid::kMaxRowWords)
 // The slide: a box of X x Y x Z cells holding a set of live cells, its rule set, and the
 // generation step. Knows nothing of windows or settings storage.
 //
-// Cells are kept one bit each (CCellGrid, about 130 MB for a full 1000^3 box, twice over for
-// the step). Step sweeps 64 cells at a time over the rows that live cells reach, split over
-// threads by slabs of planes; a box with few, widely scattered cells is stepped instead from a
-// sorted list of the cells they count. Either way the result is that of applying the rules
-// cell by cell in ascending key order.
+// Cells are kept one bit each (CCellGrid, about 130 MB for a full 1000^3 box, twice over once
+// the dense step has allocated its scratch). Step sweeps 64 cells at a time over the rows that
+// live cells reach, split over threads by slabs of planes; a box with few, widely scattered
+// cells is stepped instead from a sorted list of the cells they count, whichever its cost
+// model expects to be faster. Either way the result is that of applying the rules cell by cell
+// in ascending key order.
+//
+// Out of memory, Step, SetDimensions (and so the presets) and CopyFrom throw std::bad_alloc
+// and leave the slide as it was; the other operations allocate nothing.
 class CSlide
 {
 public:
