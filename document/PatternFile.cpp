@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,31 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+// The rest of our box line, "W,H pos=X,Y"; false for anything else.
+bool ReadBoxLine(std::string_view text, int (&box)[2], int (&pos)[2])
+{
+    constexpr std::string_view before[4] = {"", ",", " pos=", ","};
+    int values[4] = {};
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    for (int i = 0; i < 4; ++i)
+    {
+        if (std::string_view(at, static_cast<std::size_t>(end - at)).substr(0, before[i].size()) !=
+            before[i])
+            return false;
+        at += before[i].size();
+        const auto [next, code] = std::from_chars(at, end, values[i]);
+        if (code != std::errc() || values[i] < 0 || values[i] > MAX_SIDE)
+            return false;
+        at = next;
+    }
+    box[0] = values[0];
+    box[1] = values[1];
+    pos[0] = values[2];
+    pos[1] = values[3];
+    return Trim(std::string_view(at, static_cast<std::size_t>(end - at))).empty();
 }
 
 // One line of the text, with its 1-based number.
@@ -437,18 +463,8 @@ private:
         bool hasPos = false;
         if (boxLine)
         {
-            CLine line = *boxLine;
-            line.text = Trim(line.text).substr(BOX_COMMENT.size());
-            std::size_t offset = 0;
             int box[2] = {}, at[2] = {};
-            const CPatternError kept = m_error;
-            const bool ok =
-                Number(line, offset, MAX_SIDE, box[0], "") && line.text.substr(offset, 1) == "," &&
-                Number(line, ++offset, MAX_SIDE, box[1], "") &&
-                line.text.substr(offset, 5) == " pos=" &&
-                Number(line, offset += 5, MAX_SIDE, at[0], "") &&
-                line.text.substr(offset, 1) == "," && Number(line, ++offset, MAX_SIDE, at[1], "");
-            m_error = kept;
+            const bool ok = ReadBoxLine(Trim(boxLine->text).substr(BOX_COMMENT.size()), box, at);
             if (ok && at[0] + extent[0] <= std::max(box[0], MIN_SIDE_XY) &&
                 at[1] + extent[1] <= std::max(box[1], MIN_SIDE_XY))
             {

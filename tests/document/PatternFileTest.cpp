@@ -222,6 +222,14 @@ TEST(PatternRead, RleIsCentredOnTheTwoDimensionalBox)
     EXPECT_EQ((std::array{p.x, p.y, p.z}), (std::array{300, 1000, 1}));
     EXPECT_EQ(FormatRule(p.rules), "B36/S23");
     EXPECT_EQ(Decode(p.cells.front()), (CCell{50, 50, 0}));
+
+    // Our own box line places the pattern, unless the pattern no longer fits it.
+    p = Read("#C Ostrel box=30,12 pos=2,3\nx = 2, y = 1\n2o!", CPatternFormat::Rle);
+    EXPECT_EQ((std::array{p.x, p.y, p.z}), (std::array{30, 12, 1}));
+    EXPECT_EQ(Decode(p.cells.front()), (CCell{2, 3, 0}));
+    p = Read("#C Ostrel box=20,20 pos=15,0\nx = 10, y = 1\n10o!", CPatternFormat::Rle);
+    EXPECT_EQ((std::array{p.x, p.y, p.z}), (std::array{100, 100, 1}));
+    EXPECT_EQ(Decode(p.cells.front()), (CCell{45, 49, 0}));
 }
 
 // Saving and opening again gives the same slide: box, rule set and cells.
