@@ -1,16 +1,19 @@
 #include "Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "RendererParallel.h"
 
 namespace
 {
 constexpr double kDegree = 0.017453292519943295;
-constexpr int kWindow = 1000;        // a small client area keeps x, y and depth in 0..1000
-constexpr std::size_t kBatch = 1024; // cells projected at a time
+constexpr int kWindow = 1000;             // a small client area keeps x, y and depth in 0..1000
+constexpr std::size_t kBatch = 1024;      // cells projected at a time
+constexpr std::size_t kChunk = 64 * 1024; // cells walked before another thread projects them
 constexpr int kMinSize = 5, kMaxSize = 80;
 constexpr double kMaxRatio = 16.0;
 
@@ -156,14 +159,9 @@ std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, Key* key
     // Marks a cell outside the window: the bucket after the last.
     const Key outside = static_cast<Key>(static_cast<Key>(buckets) << Fields::kDepthShift);
     Key batch[kBatch];
-    // Neighbouring cells share depths: four interleaved counts keep the increments of one
-    // depth from waiting on each other.
     std::uint32_t* counts[4];
     for (int c = 0; c < 4; ++c)
-    {
         counts[c] = depths + c * (buckets + 1);
-        std::fill(counts[c], counts[c] + buckets + 1, 0u);
-    }
     std::size_t kept = 0;
     for (std::size_t first = 0; first < count; first += kBatch)
     {
@@ -210,13 +208,11 @@ std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, Key* key
             ++counts[i % 4][key >> Fields::kDepthShift];
         }
     }
-    for (std::size_t d = 0; d < buckets; ++d)
-        depths[d] = counts[0][d] + counts[1][d] + counts[2][d] + counts[3][d];
     return kept;
 }
 
 template <class Key>
-void CRenderer::ProjectAll(int angleX, int angleY, int parts)
+void CRenderer::WalkAndProject(CSlide& slide, int angleX, int angleY)
 {
     // An angle of 0 skips its rotation.
     auto project = angleX != 0 ? (angleY != 0 ? &CRenderer::Project<Key, true, true>
@@ -225,22 +221,113 @@ void CRenderer::ProjectAll(int angleX, int angleY, int parts)
                                               : &CRenderer::Project<Key, false, false>);
     CKeySet<Key>& set = SetOf<Key>();
     std::vector<Key>& keys = set.keys;
-    typename CKeySort<Key>::CPart* outParts = set.parts;
-    const std::size_t n = m_cells.size();
-    keys.resize(n);
+    const std::size_t expected = slide.GetCellCount();
+    const int threads = PartsFor(expected);
+    // Room for one cell more than the slide holds, so a walk that fills it is known to have
+    // more to come.
+    m_cells.resize(std::max<std::size_t>(expected + 1, kBatch));
+    keys.resize(m_cells.size());
+
+    // The keys go to the sort in two halves of the chunks, whichever thread projected them,
+    // so that its two threads share its work evenly. Each thread counts the depths of each
+    // half on its own: four interleaved counts, so that the increments of one depth do not
+    // wait on each other, summed at the end.
     const std::size_t buckets = static_cast<std::size_t>(m_window.Buckets());
-    ForEachPart(parts,
-                [&](int part)
+    const std::size_t chunks = (expected + kChunk - 1) / kChunk;
+    const std::size_t firstHalf = threads == 2 ? (chunks + 1) / 2 * kChunk : m_cells.size();
+    for (int t = 0; t < 2; ++t)
+        for (int half = 0; half < 2; ++half)
+        {
+            CProjected& out = m_projected[t][half];
+            out.ranges.clear();
+            out.count = 0;
+            out.depths.assign(4 * (buckets + 1), 0);
+        }
+    auto projectRange = [&](int thread, std::size_t begin, std::size_t end)
+    {
+        CProjected& out = m_projected[thread][begin >= firstHalf ? 1 : 0];
+        const std::size_t kept = (this->*project)(m_cells.data() + begin, end - begin,
+                                                  keys.data() + begin, out.depths.data());
+        out.ranges.push_back({begin, kept});
+        out.count += kept;
+    };
+
+    // The first thread walks the slide while the second projects the chunks walked so far;
+    // then both project what is left.
+    std::atomic<std::size_t> walked{0}, nextChunk{0};
+    std::atomic<bool> walkDone{false};
+    bool full = false;
+    ForEachPart(threads,
+                [&](int thread)
                 {
-                    typename CKeySort<Key>::CPart& out = outParts[part];
-                    out.begin = part == 0 ? 0 : n / 2;
-                    const std::size_t end = part == 0 && parts == 2 ? n / 2 : n;
-                    out.depths.resize(4 * (buckets + 1));
-                    out.count = (this->*project)(m_cells.data() + out.begin, end - out.begin,
-                                                 keys.data() + out.begin, out.depths.data());
+                    if (thread == 0)
+                    {
+                        std::size_t at = 0;
+                        const std::size_t capacity = m_cells.size();
+                        for (std::size_t n;
+                             at < capacity &&
+                             (n = slide.NextCells(m_cells.data() + at,
+                                                  std::min(kChunk, capacity - at))) != 0;)
+                        {
+                            at += n;
+                            walked.store(at, std::memory_order_release);
+                        }
+                        full = at == capacity;
+                        walkDone.store(true, std::memory_order_release);
+                    }
+                    for (;;)
+                    {
+                        const std::size_t begin = nextChunk.fetch_add(1) * kChunk;
+                        while (walked.load(std::memory_order_acquire) < begin + kChunk &&
+                               !walkDone.load(std::memory_order_acquire))
+                            std::this_thread::yield();
+                        const std::size_t available = walked.load(std::memory_order_acquire);
+                        if (begin >= available)
+                            break;
+                        projectRange(thread, begin, std::min(begin + kChunk, available));
+                    }
                 });
-    keys.resize(set.sort.Run(keys, outParts, parts, m_window.Buckets(), m_window.xMax + 1,
-                             m_window.yMax + 1));
+
+    // A slide holding more cells than it counted: the rest walked and projected alone.
+    std::size_t total = walked.load();
+    while (full)
+    {
+        m_cells.resize(2 * m_cells.size());
+        keys.resize(m_cells.size());
+        const std::size_t n = slide.NextCells(m_cells.data() + total, m_cells.size() - total);
+        projectRange(0, total, total + n);
+        total += n;
+        full = total == m_cells.size();
+    }
+    m_cells.resize(total);
+
+    set.partCount = threads;
+    for (int half = 0; half < threads; ++half)
+    {
+        typename CKeySort<Key>::CPart& part = set.parts[half];
+        part.ranges.clear();
+        part.count = 0;
+        part.depths.assign(buckets, 0);
+        // The halves of a single thread's walk are one part.
+        for (int h = half; h < (threads == 2 ? half + 1 : 2); ++h)
+            for (int t = 0; t < 2; ++t)
+            {
+                const CProjected& from = m_projected[t][h];
+                part.ranges.insert(part.ranges.end(), from.ranges.begin(), from.ranges.end());
+                part.count += from.count;
+                for (int c = 0; c < 4; ++c)
+                    for (std::size_t d = 0; d < buckets; ++d)
+                        part.depths[d] += from.depths[c * (buckets + 1) + d];
+            }
+    }
+}
+
+template <class Key>
+void CRenderer::SortKeys()
+{
+    CKeySet<Key>& set = SetOf<Key>();
+    set.keys.resize(set.sort.Run(set.keys, set.parts, set.partCount, m_window.Buckets(),
+                                 m_window.xMax + 1, m_window.yMax + 1));
 }
 
 bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
@@ -267,27 +354,14 @@ bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
     p.depthHigh = m_window.depthMax + 1.0;
     p.depthMin = m_window.depthMin;
 
-    // The whole walk first, so that two threads can share the projection.
-    m_cells.resize(std::max<std::size_t>(slide.GetCellCount(), kBatch));
-    std::size_t walked = 0;
-    for (std::size_t n;
-         (n = slide.NextCells(m_cells.data() + walked, m_cells.size() - walked)) != 0;)
-    {
-        walked += n;
-        if (walked == m_cells.size())
-            m_cells.resize(2 * walked);
-    }
-    m_cells.resize(walked);
-
     using Narrow = CKeyFields<std::uint32_t>;
     const bool narrow = m_window.xMax <= static_cast<int>(Narrow::kFieldMask) &&
                         m_window.yMax <= static_cast<int>(Narrow::kFieldMask) &&
                         m_window.Buckets() <= Narrow::kMaxBuckets;
-    const int parts = PartsFor(walked);
     if (narrow)
-        ProjectAll<std::uint32_t>(angleX, angleY, parts);
+        WalkAndProject<std::uint32_t>(slide, angleX, angleY);
     else
-        ProjectAll<std::uint64_t>(angleX, angleY, parts);
+        WalkAndProject<std::uint64_t>(slide, angleX, angleY);
     return narrow;
 }
 
@@ -305,9 +379,15 @@ const std::vector<std::uint64_t>& CRenderer::CollectKeys(CSlide& slide, const CR
                           static_cast<int>(key >> Fields::kDepthShift) + m_window.depthMin));
     };
     if (Collect(slide, params))
+    {
+        SortKeys<std::uint32_t>();
         convert(m_narrow.keys);
+    }
     else
+    {
+        SortKeys<std::uint64_t>();
         convert(m_wide.keys);
+    }
     return m_screenKeys;
 }
 
@@ -410,6 +490,10 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
     const std::uint32_t start = TickCount();
     surface.FillSolidRect(0, 0, params.width, params.height, 0);
     const bool narrow = Collect(slide, params);
+    if (narrow)
+        SortKeys<std::uint32_t>();
+    else
+        SortKeys<std::uint64_t>();
 
     // A cell's size is worked out in logical pixels and its radius scaled back.
     const double ratio = RatioOf(params);

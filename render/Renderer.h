@@ -65,10 +65,14 @@ private:
     template <class Key, bool TurnX, bool TiltY>
     std::size_t Project(const CellKey* cells, std::size_t count, Key* keys,
                         std::uint32_t* depths) const;
+    // Walks the slide into m_cells and projects its cells into the keys, unsorted.
     template <class Key>
-    void ProjectAll(int angleX, int angleY, int parts);
-    // Walks, projects and sorts the cells into m_narrow or m_wide; true for the narrow form.
+    void WalkAndProject(CSlide& slide, int angleX, int angleY);
+    // Walks and projects the cells into m_narrow or m_wide; true for the narrow form.
     bool Collect(CSlide& slide, const CRenderParams& params);
+    // Sorts the collected keys, each once, into their set's keys.
+    template <class Key>
+    void SortKeys();
     template <class Key>
     CSprite SpriteOf(Key key, std::size_t rank, double count) const;
     template <class Key>
@@ -109,6 +113,7 @@ private:
     {
         std::vector<Key> keys;
         typename CKeySort<Key>::CPart parts[2];
+        int partCount = 1;
         CKeySort<Key> sort;
     };
     CKeySet<std::uint32_t> m_narrow;
@@ -122,6 +127,14 @@ private:
             return m_wide;
     }
     std::vector<std::uint64_t> m_screenKeys;
+    // What one thread projected of one half of the walk.
+    struct CProjected
+    {
+        std::vector<CKeyRange> ranges;
+        std::size_t count;
+        std::vector<std::uint32_t> depths; // four interleaved counts by depth
+    };
+    CProjected m_projected[2][2]; // by thread and half
     std::vector<CSprite> m_sprites;
     std::vector<std::uint64_t> m_taken[2]; // each thread's points of the window taken
     std::vector<int> m_radius;             // by depth bucket

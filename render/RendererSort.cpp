@@ -95,11 +95,14 @@ std::size_t CKeySort<Key>::Run(std::vector<Key>& keys, CPart* parts, int partCou
     ForEachPart(partCount,
                 [&](int p)
                 {
-                    const Key* from = keys.data() + parts[p].begin;
                     Key* to = m_scratch.data();
                     std::uint32_t* cursor = m_next[p].data();
-                    for (std::size_t i = 0; i < parts[p].count; ++i)
-                        to[cursor[from[i] >> Fields::kDepthShift]++] = from[i];
+                    for (const CRange& range : parts[p].ranges)
+                    {
+                        const Key* from = keys.data() + range.begin;
+                        for (std::size_t i = 0; i < range.count; ++i)
+                            to[cursor[from[i] >> Fields::kDepthShift]++] = from[i];
+                    }
                 });
 
     // Split the depths where half the keys lie before.

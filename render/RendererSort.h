@@ -29,6 +29,12 @@ struct CKeyFields<std::uint64_t>
     static constexpr int kMaxBuckets = 1 << 18;
 };
 
+// keys[begin .. begin + count - 1]
+struct CKeyRange
+{
+    std::size_t begin, count;
+};
+
 // Sorts screen keys ascending and drops repeats. The keys arrive in parts, each with its
 // count of keys in every depth bucket, so that two threads can share the work: a counting
 // pass by depth, then within each depth a radix sort of column and row, each pass split over
@@ -37,10 +43,11 @@ template <class Key>
 class CKeySort
 {
 public:
+    using CRange = CKeyRange;
     struct CPart
     {
-        std::size_t begin; // the part's keys are keys[begin .. begin + count - 1]
-        std::size_t count;
+        std::vector<CRange> ranges;        // where the part's keys lie
+        std::size_t count;                 // how many they are in all
         std::vector<std::uint32_t> depths; // how many of them in each depth bucket
     };
 
