@@ -78,13 +78,23 @@ CRunResult Save(const CRunOptions& options, CSlide& slide)
     CPatternFormat format{};
     PatternFormatFromPath(options.save, format);
     const std::string text = WritePattern(PatternOf(slide), format);
-    std::ofstream file(options.save, std::ios::binary | std::ios::trunc);
+    // Written beside the target and renamed over it, so a failed write leaves any earlier
+    // file whole.
+    const std::string part = options.save + ".part";
+    std::ofstream file(part, std::ios::binary | std::ios::trunc);
     if (file)
         file.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (file)
         file.close();
-    if (!file)
-        return {RUN_FAILED, options.save + ": cannot write: " + Reason()};
+    std::error_code ec;
+    if (file)
+        std::filesystem::rename(part, options.save, ec);
+    if (!file || ec)
+    {
+        const std::string why = ec ? ec.message() : Reason();
+        std::filesystem::remove(part, ec);
+        return {RUN_FAILED, options.save + ": cannot write: " + why};
+    }
     return {};
 }
 
