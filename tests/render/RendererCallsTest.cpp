@@ -181,7 +181,8 @@ TEST(RendererCalls, MatchThePlainRendererOnRandomViews)
     EXPECT_GT(compared, 20);
 }
 
-// Enough cells that the projection, the sort and the sprites are shared by two threads, and
+// Enough cells that the walk, the projection, the sort and the sprites are shared by two
+// threads, and
 // face-on views of thin slides whose depths hold hundreds of keys each, for the sort's
 // counting passes within a depth.
 TEST(RendererCalls, MatchThePlainRendererOnLargeSlides)
@@ -199,6 +200,8 @@ TEST(RendererCalls, MatchThePlainRendererOnLargeSlides)
         {300, 300, 1, 40000, {0, 0, 3.0, 1920, 1080, CELLTYPE_CIRCLES}},
         {100, 100, 2, 3000, {0, 0, 2.0, 1300, 1000, CELLTYPE_SQUARES_NO_OUTLINE}},
         {200, 200, 200, 60000, {30, 20, 9.0, 4096, 4096, CELLTYPE_CIRCLES_NO_OUTLINE}},
+        // Enough cells that the walk is projected in several chunks, shared by the threads.
+        {400, 400, 4, 400000, {25, 330, 3.0, 1000, 1000, CELLTYPE_CIRCLES}},
     };
     CRenderer renderer;
     CRefRenderer reference;
