@@ -277,10 +277,6 @@ QString CValueReader::ReadAll()
     o.quiet = Has("quiet");
     return {};
 }
-} // namespace
-
-namespace
-{
 struct CParserOptions
 {
     QCommandLineOption help;
@@ -292,8 +288,18 @@ CParserOptions DescribeOptions(QCommandLineParser& parser)
     parser.setApplicationDescription(
         Tr("ostrel-run, the headless driver of Ostrel: runs the Game of Life in three dimensions "
            "from a preset or a pattern file, without a window, and writes the counters, "
-           "pictures and the last generation."));
-    CParserOptions result{parser.addHelpOption(), parser.addVersionOption()};
+           "pictures and the last generation.\n"
+           "Exit status: 0 done; 1 a pattern file that cannot be read, an output that cannot be "
+           "written or too little memory; 2 a bad option or value; 130 stopped by Ctrl+C, after "
+           "writing the CSV rows so far and the --save file."));
+    // Qt's own help option would offer --help-all for window system options this program
+    // does not take.
+    CParserOptions result{
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, Tr("Show this help.")),
+        QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                           Tr("Show the version."))};
+    parser.addOption(result.help);
+    parser.addOption(result.version);
     for (const COptionSpec& spec : OPTION_SPECS)
     {
         QCommandLineOption option(QString::fromLatin1(spec.name), Tr(spec.description));
@@ -341,8 +347,7 @@ CRunCommandLine ParseRunCommandLine(const QStringList& arguments)
 
     if (!parser.parse(arguments))
         return fail(parser.errorText());
-    // --help-all would add the window system's options, which this program does not take.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+    if (parser.isSet(help))
     {
         result.action = CRunCommandLine::EAction::ShowHelp;
         result.output = HelpText(parser);
