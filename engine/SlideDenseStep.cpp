@@ -11,9 +11,10 @@
 namespace
 {
 // Each thread gets this many rows to step at least. Waking a waiting thread costs up to
-// about 50 microseconds on a virtual machine, about a thousand rows' work, so a thread pays
-// only with twice that; below it one thread is faster than two.
-constexpr std::uint64_t kRowsPerThread = 2048;
+// about 50 microseconds on a virtual machine, about a thousand rows' work; measured over the
+// default run, a second thread pays for itself from about 4000 rows on, and with 3000 rows a
+// thread a step is never slower on more threads than on one.
+constexpr std::uint64_t kRowsPerThread = 3072;
 
 // dst |= src moved `dy` bits up (dy in -1..1), over a bitmap of `words` words.
 void OrShifted(const std::uint64_t* src, int dy, int words, std::uint64_t* dst)
