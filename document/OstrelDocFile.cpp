@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <new>
+#include <string>
+
 namespace
 {
 QString Tr(const char* text)
@@ -45,7 +48,19 @@ bool COstrelDoc::OnOpenDocument(const QString& path)
                                      : Tr("Cannot open %1: %2.").arg(file, why));
         return false;
     }
-    ApplyPattern(pattern, m_slide);
+    try
+    {
+        ApplyPattern(pattern, m_slide);
+    }
+    catch (const std::bad_alloc&)
+    {
+        AfxMessageBox(Tr("Cannot open %1: there is not enough memory for a box of %2 × %3 × %4.")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(pattern.x)
+                          .arg(pattern.y)
+                          .arg(pattern.z));
+        return false;
+    }
     SetModifiedFlag(false);
     UpdateRulesPanel();
     UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
@@ -61,18 +76,25 @@ bool COstrelDoc::OnSaveDocument(const QString& path)
     std::string why;
     if (m_slide.GetCellCount() > MAX_PATTERN_CELLS)
         why = "more than " + std::to_string(MAX_PATTERN_CELLS) + " live cells";
-    CPattern pattern;
+    std::string text;
     if (why.empty())
     {
-        pattern = PatternFromSlide(m_slide);
-        CanWritePattern(pattern, format, why);
+        try
+        {
+            const CPattern pattern = PatternFromSlide(m_slide);
+            if (CanWritePattern(pattern, format, why))
+                text = WritePattern(pattern, format);
+        }
+        catch (const std::bad_alloc&)
+        {
+            why = "there is not enough memory to write this slide";
+        }
     }
     if (!why.empty())
     {
         AfxMessageBox(Tr("Cannot save %1: %2.").arg(file, QString::fromStdString(why)));
         return false;
     }
-    const std::string text = WritePattern(pattern, format);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(text.data(), static_cast<qint64>(text.size())) !=

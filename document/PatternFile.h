@@ -57,5 +57,6 @@ std::string WritePattern(const CPattern& pattern, CPatternFormat format);
 // The slide's size, rule set and live cells.
 CPattern PatternFromSlide(const CSlide& slide);
 // Makes the slide hold exactly the pattern: its size, rules and cells, nothing else (no edge
-// markers). Limits, thread count and other settings of the slide are kept.
+// markers). Limits, thread count and other settings of the slide are kept. When the box
+// cannot be allocated, throws std::bad_alloc with the slide as it was.
 void ApplyPattern(const CPattern& pattern, CSlide& slide);

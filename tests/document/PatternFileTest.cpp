@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -326,6 +329,40 @@ TEST(PatternApply, SlideHoldsExactlyThePatternAndKeepsItsLimits)
     EXPECT_EQ(slide.m_limit2, 99);
     EXPECT_EQ(FormatRule(GetRules(slide)), "3D4/4");
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(PatternApply, BoxThatCannotBeAllocatedLeavesTheSlide)
+{
+    CSlide slide(20, 20, 20);
+    slide.Preset2D(30);
+    slide.AddCell(1, 2, 0, true);
+    const CPattern before = PatternFromSlide(slide);
+    CPattern huge =
+        Read("3D version=1 size=1000\nx=1 y=1 z=1 rule=3D5..7/6\no!", CPatternFormat::Rle3);
+
+    // Room for a little more than the process holds now, far from the 1000^3 box.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit tight = old;
+    tight.rlim_cur =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    bool refused = false;
+    try
+    {
+        ApplyPattern(huge, slide);
+    }
+    catch (const std::bad_alloc&)
+    {
+        refused = true;
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(PatternFromSlide(slide), before);
+}
+#endif
 
 struct CRefused
 {
