@@ -15,7 +15,9 @@ namespace
 constexpr int MARGIN = 6;
 constexpr int TICK = 3;
 constexpr int LEGEND_LINE = 14;
-constexpr int TARGET_TICKS = 4;
+// About one tick per this many pixels along each axis, at least two.
+constexpr int VALUE_TICK_SPACING = 40;
+constexpr int GENERATION_TICK_SPACING = 100;
 
 // The smallest of 1, 2 and 5 times a power of ten that is at least `raw`.
 std::uint64_t NiceStep(double raw)
@@ -101,13 +103,15 @@ void CPopulationPlot::Paint(QPainter& painter, const QRect& rect) const
 
     // The value axis runs from 0 to a round number at or above the largest counter.
     const std::uint32_t largest = m_history ? m_history->Largest() : 0;
-    const std::uint64_t valueStep = NiceStep(std::max(1.0, double(largest) / TARGET_TICKS));
+    const int valueTicks = std::max(2, rect.height() / VALUE_TICK_SPACING);
+    const std::uint64_t valueStep = NiceStep(std::max(1.0, double(largest) / valueTicks));
     const std::uint64_t valueTop =
         std::max<std::uint64_t>(valueStep, (largest + valueStep - 1) / valueStep * valueStep);
     // The generation axis spans the history's length, from its oldest generation on.
     const std::uint64_t first = m_history ? m_history->FirstGeneration() : 0;
     const std::uint64_t span = m_history ? std::max<std::size_t>(m_history->Length() - 1, 1) : 1;
-    const std::uint64_t generationStep = NiceStep(double(span) / TARGET_TICKS);
+    const int generationTicks = std::max(2, rect.width() / GENERATION_TICK_SPACING);
+    const std::uint64_t generationStep = NiceStep(double(span) / generationTicks);
 
     const int left = rect.left() + MARGIN + TICK +
                      metrics.horizontalAdvance(QString::number(valueTop)) + MARGIN / 2;
