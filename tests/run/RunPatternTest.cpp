@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -50,6 +51,7 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void ReturnsAfterItsPeriod_data();
     void ReturnsAfterItsPeriod();
+    void RuleAndClusterOverThePattern();
     void RefusesPatternsItCannotRead_data();
     void RefusesPatternsItCannotRead();
 
@@ -94,7 +96,7 @@ void RunPatternTest::ReturnsAfterItsPeriod()
     const std::vector<CCsvRow> rows = ParseCsv(ReadAll(csv));
     QCOMPARE(rows.size(), static_cast<std::size_t>(period + 1));
     QCOMPARE(rows.back().population, rows.front().population);
-    // Between, it is another pattern: not one live cell stays put through the whole period.
+    // Between, it is another pattern: cells die on the way.
     bool changed = false;
     for (const CCsvRow& row : rows)
         changed = changed || row.deaths > 0;
@@ -110,11 +112,42 @@ void RunPatternTest::ReturnsAfterItsPeriod()
     QVERIFY(after.cells == Shifted(before.cells, shift[0], shift[1], shift[2]));
     if (!size.isEmpty())
     {
-        // Centred in the box the run was given.
+        // Whole, in the middle of the box the run was given.
         const QStringList sides = size[1].split(QLatin1Char(','));
         QCOMPARE(before.x, sides[0].toInt());
         QCOMPARE(before.y, sides.value(1, sides[0]).toInt());
+        const CPattern given = Read(input);
+        QVERIFY(before.cells ==
+                Shifted(given.cells, (before.x - given.x) / 2, (before.y - given.y) / 2, 0));
     }
+}
+
+void RunPatternTest::RuleAndClusterOverThePattern()
+{
+    const QString input = Published("glider.rle");
+    const CPattern given = Read(input);
+    const QString ruled = m_dir.filePath(QStringLiteral("ruled.rle"));
+    QCOMPARE(RunOstrelRun({input, "--rule", "B36/S23", "--generations", "0", "--save", ruled}).code,
+             0);
+    CRules highLife;
+    CRuleError error;
+    QVERIFY(ParseRule("B36/S23", highLife, error));
+    const CPattern withRule = Read(ruled);
+    QVERIFY(withRule.rules == highLife);
+    QVERIFY(withRule.cells == given.cells);
+
+    const QString seeded = m_dir.filePath(QStringLiteral("seeded.rle"));
+    QCOMPARE(RunOstrelRun({input, "--size", "100", "--cluster", "--seed", "4", "--generations", "0",
+                           "--save", seeded})
+                 .code,
+             0);
+    // The glider in the middle, and the cluster around the middle too.
+    const CPattern withCluster = Read(seeded);
+    const std::vector<CellKey> glider =
+        Shifted(given.cells, (100 - given.x) / 2, (100 - given.y) / 2, 0);
+    QVERIFY(withCluster.cells.size() > glider.size() + 10);
+    QVERIFY(std::includes(withCluster.cells.begin(), withCluster.cells.end(), glider.begin(),
+                          glider.end()));
 }
 
 void RunPatternTest::RefusesPatternsItCannotRead_data()
