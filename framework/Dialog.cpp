@@ -1,6 +1,7 @@
 #include "Dialog.h"
 
 #include "DataExchange.h"
+#include "MessageBox.h"
 
 #include <QAbstractButton>
 
@@ -68,7 +69,22 @@ void CDialog::OnClicked(int id, std::function<void()> handler)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
         connect(button, &QAbstractButton::clicked, this,
-                [handler = std::move(handler)] { handler(); });
+                [handler = std::move(handler)]
+                {
+                    // The dialog's own event loop must not see what a handler throws.
+                    try
+                    {
+                        handler();
+                    }
+                    catch (const CResourceException&)
+                    {
+                        // Abandoned; whoever raised it has told the user.
+                    }
+                    catch (const std::exception& error)
+                    {
+                        AfxMessageBox(AfxExceptionText(error));
+                    }
+                });
 }
 
 void CDialog::EndDialog(int result)

@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
+#include <new>
+
 namespace
 {
 enum
@@ -73,7 +76,17 @@ public:
     QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(GetDlgItem(id)); }
     QRadioButton* Radio(int id) const { return qobject_cast<QRadioButton*>(GetDlgItem(id)); }
 
+    // Run by OK before the exchange when set.
+    std::function<void()> m_beforeOk;
+
 protected:
+    void OnOK() override
+    {
+        if (m_beforeOk)
+            m_beforeOk();
+        CDialog::OnOK();
+    }
+
     void DoDataExchange(CDataExchange* pDX) override
     {
         DDX_Text(pDX, IdSigned, m_nSigned);
@@ -99,6 +112,7 @@ private slots:
     void FirstFailingFieldStopsTheExchange();
     void OkStaysOpenUntilFieldsPass();
     void CancelReadsNothing();
+    void FailingButtonHandlerIsReportedAndTheDialogStays();
     void EnterConfirmsAndEscapeCancels();
     void TabVisitsOnlyTabStopsInTemplateOrder();
     void PlacesControlsInDialogUnits();
@@ -314,6 +328,25 @@ void DataExchangeTest::CancelReadsNothing()
         });
     QCOMPARE(dlg.DoModal(), CDialog::ResultCancel);
     QCOMPARE(dlg.m_nSigned, 3);
+}
+
+void DataExchangeTest::FailingButtonHandlerIsReportedAndTheDialogStays()
+{
+    CFixtureDlg dlg;
+    dlg.m_beforeOk = [] { throw std::bad_alloc(); };
+    QString message;
+    bool stillOpen = false;
+    WhenModal<CFixtureDlg>(
+        [&](CFixtureDlg* modal)
+        {
+            AnswerMessage(&message);
+            static_cast<QPushButton*>(modal->GetDlgItem(CDialog::ResultOk))->click();
+            stillOpen = modal->isVisible();
+            static_cast<QPushButton*>(modal->GetDlgItem(CDialog::ResultCancel))->click();
+        });
+    QCOMPARE(dlg.DoModal(), CDialog::ResultCancel);
+    QCOMPARE(message, QString("Not enough memory to carry out the command."));
+    QVERIFY(stillOpen);
 }
 
 void DataExchangeTest::EnterConfirmsAndEscapeCancels()
