@@ -192,9 +192,7 @@ QString CValueReader::ReadAll()
                                  std::numeric_limits<std::int32_t>::max());
         if (!n)
             return Bad(name, Tr("expected a whole number"));
-        const bool first = name[5] == '1';
-        (first ? o.limit1Given : o.limit2Given) = true;
-        (first ? o.limit1 : o.limit2) = static_cast<std::int32_t>(*n);
+        (name[5] == '1' ? o.limit1 : o.limit2) = static_cast<std::int32_t>(*n);
     }
     if (Has("threads"))
     {

@@ -27,8 +27,6 @@ struct CRunOptions
     bool cluster = false;
     std::int64_t generations = 100;
     bool spawn = false;
-    bool limit1Given = false;
-    bool limit2Given = false;
     std::int32_t limit1 = 0;
     std::int32_t limit2 = 0;
     unsigned threads = 0; // 0: one per hardware thread

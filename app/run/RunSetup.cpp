@@ -28,6 +28,7 @@ std::string Located(const std::string& path, const CPatternError& error)
     }
     return text + ": " + error.message;
 }
+
 // Fills `box` as soon as it is known, for the message when it does not fit in memory.
 CRunResult SetUpSlideIn(const CRunOptions& options, CSlide& slide, int box[3])
 {
