@@ -51,33 +51,11 @@ CRunResult CheckSave(const CRunOptions& options, const CSlide& slide)
     return {};
 }
 
-// The slide's own walk, not a copy of the slide: a 1000^3 box has no room for a second one
-// when memory is what stopped the run.
-CPattern PatternOf(CSlide& slide)
-{
-    CPattern pattern;
-    slide.GetDimensions(pattern.x, pattern.y, pattern.z);
-    pattern.rules = GetRules(slide);
-    pattern.cells.resize(slide.GetCellCount());
-    slide.ResetCursor();
-    std::size_t got = 0;
-    while (got < pattern.cells.size())
-    {
-        const std::size_t n =
-            slide.NextCells(pattern.cells.data() + got, pattern.cells.size() - got);
-        if (n == 0)
-            break;
-        got += n;
-    }
-    pattern.cells.resize(got);
-    return pattern;
-}
-
-CRunResult Save(const CRunOptions& options, CSlide& slide)
+CRunResult Save(const CRunOptions& options, const CSlide& slide)
 {
     CPatternFormat format{};
     PatternFormatFromPath(options.save, format);
-    const std::string text = WritePattern(PatternOf(slide), format);
+    const std::string text = WritePattern(PatternFromSlide(slide), format);
     // Written beside the target and renamed over it, so a failed write leaves any earlier
     // file whole.
     const std::string part = options.save + ".part";
