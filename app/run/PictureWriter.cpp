@@ -29,7 +29,9 @@ CPictureWriter::CPictureWriter(const CRunOptions& options)
 
 CPictureWriter::~CPictureWriter()
 {
-    Finish();
+    // A write under way ends before its buffer goes; what it reports no longer matters here.
+    if (m_writing.valid())
+        m_writing.wait();
 }
 
 CRunResult CPictureWriter::Write(CSlide& slide, std::int64_t generation)
