@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 
 namespace
 {
@@ -46,7 +47,16 @@ int main(int argc, char** argv)
     }
 
     InstallStopHandler();
-    const CRunResult result = RunHeadless(commandLine.options, &g_stop);
+    CRunResult result;
+    try
+    {
+        result = RunHeadless(commandLine.options, &g_stop);
+    }
+    catch (const std::exception& error)
+    {
+        // Whatever the run did not expect ends it with a message, not an abort.
+        result = {RUN_FAILED, error.what()};
+    }
     if (!result.message.empty())
         std::fprintf(stderr, "ostrel-run: %s\n", result.message.c_str());
     if (result.code == RUN_BAD_USAGE)
