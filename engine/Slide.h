@@ -66,6 +66,9 @@ public:
     // Batch form of NextCell: copies up to `capacity` keys from the cursor on into `keys`,
     // advances the cursor past them and returns how many were copied (0 at the end).
     std::size_t NextCells(CellKey* keys, std::size_t capacity);
+    // The walk reads this many non-zero words at a time, their loads overlapping; cells of
+    // those words removed after they were read may still be walked.
+    static constexpr int kWalkAhead = 256;
 
     std::uint32_t GetCellCount() const;
 
@@ -130,8 +133,7 @@ private:
         CellKey base;
         std::uint64_t bits;
     };
-    static constexpr int kAhead = 128;
-    CAhead m_ahead[kAhead] = {};
+    CAhead m_ahead[kWalkAhead] = {};
     int m_aheadBegin = 0, m_aheadEnd = 0;
     int m_scanW = 0, m_scanY = 0, m_scanZ = 0;
     unsigned m_scanWords = 0;

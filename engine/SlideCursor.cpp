@@ -45,7 +45,7 @@ void CSlide::SeekWord(int z, int y, int w)
 // scan runs on local copies of its state, which the compiler can keep in registers.
 void CSlide::FillAhead()
 {
-    std::size_t indexes[kAhead];
+    std::size_t indexes[kWalkAhead];
     int count = 0;
     int w = m_scanW, y = m_scanY, z = m_scanZ;
     unsigned words = m_scanWords;
@@ -66,10 +66,13 @@ void CSlide::FillAhead()
         words = m_scanWords;
         rows = m_scanRows;
     };
+    const std::uint64_t* cells = m_cells.Words();
     std::size_t row = m_cells.RowIndex(y, z);
-    while (count < kAhead && !m_scanAtEnd)
+    while (count < kWalkAhead && !m_scanAtEnd)
     {
         indexes[count] = row + w;
+        // Scattered words are cache misses: their loads start while the scan goes on.
+        __builtin_prefetch(cells + row + w);
         m_ahead[count++].base = MakeCellKey(w * 64, y, z);
         if (words)
         {
@@ -97,7 +100,6 @@ void CSlide::FillAhead()
     save();
     m_aheadBegin = 0;
     m_aheadEnd = count;
-    const std::uint64_t* cells = m_cells.Words();
     for (int i = 0; i < count; ++i)
         m_ahead[i].bits = cells[indexes[i]];
 }

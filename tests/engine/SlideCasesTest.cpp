@@ -192,15 +192,16 @@ TYPED_TEST(SlideCases, WalkOverFullWords)
 }
 
 // A cell removed ahead of the cursor is not walked, whether its row is the one the scan stands
-// at, one of the rows of the block it scans, or one beyond. (The first rows are queued at
-// once, and may show cells removed after the walk began.)
+// at, one of the rows of the block it scans, or one beyond. (The engine reads its first words
+// at once, one row each here, and may show cells removed from them after the walk began.)
 TYPED_TEST(SlideCases, WalkSkipsRowsEmptiedAheadOfIt)
 {
-    for (int removed : {128, 130, 190, 199})
+    constexpr int kRead = CSlide::kWalkAhead, kRows = kRead + 128;
+    for (int removed : {kRead, kRead + 2, kRead + 62, kRows - 1})
     {
-        this->Empty(100, 200, 3);
+        this->Empty(100, kRows, 3);
         std::vector<CellKey> expected;
-        for (int y = 0; y < 200; ++y)
+        for (int y = 0; y < kRows; ++y)
         {
             this->m_slide.AddCell(5, y, 1, true);
             if (y != removed)
