@@ -16,6 +16,9 @@ constexpr std::size_t kBatch = 1024;      // cells projected at a time
 constexpr std::size_t kChunk = 64 * 1024; // cells walked before another thread projects them
 constexpr int kMinSize = 5, kMaxSize = 80;
 constexpr double kMaxRatio = 16.0;
+// Leaving out hidden sprites pays when it leaves fewer than this share of them.
+constexpr double kHiddenPaysBelow = 0.4;
+constexpr int kHiddenRetry = 16; // frames between tries while it does not pay
 
 // A 32-bit millisecond tick counter that wraps, read from the steady clock.
 std::uint32_t TickCount()
@@ -504,10 +507,18 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
         m_radius[b] = static_cast<int>((CellSize(size / ratio) + 1) / 2 * ratio);
     }
 
-    // A surface that keeps only its pixels is spared the sprites nearer ones hide.
+    // A surface that keeps only its pixels is spared the sprites nearer ones hide. Finding
+    // them costs a pass over the keys, which pays when many keys share points: while it
+    // does not, it is tried again every few frames only. The pixels are the same either way.
     std::size_t first = static_cast<std::size_t>(-1);
-    if (surface.KeepsPixelsOnly())
+    const std::size_t keys = narrow ? m_narrow.keys.size() : m_wide.keys.size();
+    if (surface.KeepsPixelsOnly() && (m_hiddenPays || ++m_framesSinceHidden >= kHiddenRetry))
+    {
         first = narrow ? BuildVisibleSprites(m_narrow.keys) : BuildVisibleSprites(m_wide.keys);
+        m_framesSinceHidden = 0;
+        m_hiddenPays = first != static_cast<std::size_t>(-1) &&
+                       static_cast<double>(m_sprites.size() - first) < kHiddenPaysBelow * keys;
+    }
     if (first == static_cast<std::size_t>(-1))
         first = narrow ? BuildAllSprites(m_narrow.keys) : BuildAllSprites(m_wide.keys);
     surface.PaintSprites(m_sprites.data() + first, m_sprites.size() - first,

@@ -137,5 +137,7 @@ private:
     CProjected m_projected[2][2]; // by thread and half
     std::vector<CSprite> m_sprites;
     std::vector<std::uint64_t> m_taken[2]; // each thread's points of the window taken
-    std::vector<int> m_radius;             // by depth bucket
+    bool m_hiddenPays = true;              // whether leaving out hidden sprites paid last time
+    int m_framesSinceHidden = 0;
+    std::vector<int> m_radius; // by depth bucket
 };

@@ -117,9 +117,7 @@ TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
         {100, 30000, {100, 30, 4.0, 1280, 1600, CELLTYPE_SQUARES, 2.0}},
         {100, 30000, {0, 0, 2.0, 1000, 1000, CELLTYPE_SQUARES}},
     };
-    CRenderer renderer;
     CRefRenderer reference;
-    renderer.BuildGradient(0x00204080, 0x00ffe0c0);
     reference.BuildGradient(0x00204080, 0x00ffe0c0);
     unsigned seed = 100;
     for (const CFrameCase& c : cases)
@@ -127,11 +125,18 @@ TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
         SCOPED_TRACE(testing::Message() << "style " << c.params.cellType);
         CSlide slide(c.size, c.size, c.size);
         FillRandomSlide(slide, ++seed, c.cells);
-        CRasterSurface fast(c.params.width, c.params.height);
         CRasterSurface plain(c.params.width, c.params.height);
-        renderer.RenderSlide(slide, c.params, fast);
         reference.RenderSlide(slide, c.params, plain);
-        EXPECT_TRUE(SamePixels(fast, plain));
+        // A new renderer leaves out the sprites hidden on their points; the second frame
+        // does so only where that paid in the first.
+        CRenderer renderer;
+        renderer.BuildGradient(0x00204080, 0x00ffe0c0);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            CRasterSurface fast(c.params.width, c.params.height);
+            renderer.RenderSlide(slide, c.params, fast);
+            EXPECT_TRUE(SamePixels(fast, plain)) << "frame " << frame;
+        }
     }
 
     // A dense block: enough visible cells for the two-band painting.
@@ -143,6 +148,8 @@ TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
                 block.AddCell(x, y, z, true);
     for (const int cellType : {CELLTYPE_CIRCLES, CELLTYPE_SQUARES})
     {
+        CRenderer renderer;
+        renderer.BuildGradient(0x00204080, 0x00ffe0c0);
         const CRenderParams params{30, 20, 6.0, 400, 380, cellType};
         CRasterSurface fast(params.width, params.height), plain(params.width, params.height);
         renderer.RenderSlide(block, params, fast);
