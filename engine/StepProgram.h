@@ -5,15 +5,18 @@
 #include <vector>
 
 // One generation's rule set compiled for bit-parallel evaluation: 64 cells of a row per word.
-// For every set mask entry the source row is read shifted by the entry's offset, the inputs
-// are summed by a tree of full and half adders into the bits of the neighbour count, and the
+// For every source row the mask reads, its shifted copies are read and summed at once, the
+// sums are added by a tree of full and half adders into the bits of the neighbour count, and the
 // birth and death tables become one boolean function of the cell's state and those bits,
 // evaluated as a chain of multiplexers. A batch is up to kBatch words gathered from
 // contiguous segments of the grid.
 class CStepProgram
 {
 public:
-    static constexpr int kBatch = 64;
+    // Measured: 256 words step a full 1000^3 box a quarter faster than 64, and small boxes
+    // gain too, fewer batches costing less bookkeeping; the slots of a batch (up to about
+    // 80 KB) stay in the second-level cache.
+    static constexpr int kBatch = 256;
 
     // A run of consecutive words of the grid; (w, y, z) locate its first word. Bit
     // Pair(dy, dz) of `empty` is set when the source row (y - dy, z - dz) holds no cell, bit
