@@ -37,13 +37,10 @@ void CDenseWorker::StepPlanes(const std::vector<std::uint64_t>& rows, int zBegin
         const std::uint64_t* need = &rows[static_cast<std::size_t>(z) * planeWords];
         // The scratch still holds the generation before last. Its rows that nothing steps now
         // are cleared here, the others as they are stepped.
-        std::uint64_t* old = m_next.PlaneRows(z);
+        const std::uint64_t* old = m_next.PlaneRows(z);
         for (int i = 0; i < planeWords; ++i)
-        {
             for (std::uint64_t bits = old[i] & ~need[i]; bits; bits &= bits - 1)
                 ClearRow(i * 64 + std::countr_zero(bits), z, 0);
-            old[i] &= need[i];
-        }
         for (int i = 0; i < planeWords; ++i)
             for (std::uint64_t bits = need[i]; bits; bits &= bits - 1)
                 StepRow(i * 64 + std::countr_zero(bits), z);

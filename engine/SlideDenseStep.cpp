@@ -123,14 +123,14 @@ void CSlide::RefuseBirthsOverLimit()
     m_population = static_cast<std::uint64_t>(population);
 }
 
-// Steps every row that a live cell reaches, the planes split into slabs of about equal work,
-// one per thread.
 unsigned CSlide::DenseThreads(std::uint64_t rows) const
 {
     return static_cast<unsigned>(std::clamp<std::uint64_t>(
         rows / kRowsPerThread, 1, std::min<unsigned>(m_threads, m_cells.SizeZ())));
 }
 
+// Steps every row that a live cell reaches, the planes split into slabs of about equal work,
+// one per thread.
 void CSlide::StepDense(const CStepProgram& program, std::vector<std::uint64_t>& rows)
 {
     if (!m_next.HasSize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ()))
