@@ -326,11 +326,11 @@ void CRenderer::WalkAndProject(CSlide& slide, int angleX, int angleY)
 }
 
 template <class Key>
-void CRenderer::SortKeys()
+std::size_t CRenderer::SortKeys()
 {
     CKeySet<Key>& set = SetOf<Key>();
-    set.keys.resize(set.sort.Run(set.keys, set.parts, set.partCount, m_window.Buckets(),
-                                 m_window.xMax + 1, m_window.yMax + 1));
+    return set.sort.Run(set.keys, set.parts, set.partCount, m_window.Buckets(), m_window.xMax + 1,
+                        m_window.yMax + 1);
 }
 
 bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
@@ -381,16 +381,17 @@ const std::vector<std::uint64_t>& CRenderer::CollectKeys(CSlide& slide, const CR
                           static_cast<int>(key >> Fields::kYShift & Fields::kFieldMask),
                           static_cast<int>(key >> Fields::kDepthShift) + m_window.depthMin));
     };
+    auto sorted = [this](auto& set)
+    {
+        const std::size_t count = SortKeys<typename std::decay_t<decltype(set.keys)>::value_type>();
+        set.sort.Compact(set.keys);
+        set.keys.resize(count);
+        return set.keys;
+    };
     if (Collect(slide, params))
-    {
-        SortKeys<std::uint32_t>();
-        convert(m_narrow.keys);
-    }
+        convert(sorted(m_narrow));
     else
-    {
-        SortKeys<std::uint64_t>();
-        convert(m_wide.keys);
-    }
+        convert(sorted(m_wide));
     return m_screenKeys;
 }
 
@@ -405,73 +406,69 @@ CSprite CRenderer::SpriteOf(Key key, std::size_t rank, double count) const
 }
 
 template <class Key>
-void CRenderer::BuildSprites(const std::vector<Key>& keys, std::size_t first, std::size_t last)
+std::size_t CRenderer::BuildAllSprites(std::size_t count)
 {
-    const double count = static_cast<double>(keys.size());
-    for (std::size_t rank = first; rank < last; ++rank)
-        m_sprites[rank] = SpriteOf(keys[rank], rank, count);
-}
-
-template <class Key>
-std::size_t CRenderer::BuildAllSprites(const std::vector<Key>& keys)
-{
+    const CKeySet<Key>& set = SetOf<Key>();
+    const CKeyRange* segments = set.sort.Segments();
     // The gradient runs over the painting order of the distinct keys, not over the depths.
-    const std::size_t count = keys.size();
     m_sprites.resize(count);
-    const int parts = PartsFor(count);
-    ForEachPart(parts,
+    ForEachPart(set.sort.SegmentCount(),
                 [&](int part)
                 {
-                    const std::size_t first = part == 0 ? 0 : count / 2;
-                    const std::size_t last = part == 0 && parts == 2 ? count / 2 : count;
-                    BuildSprites(keys, first, last);
+                    const Key* keys = set.keys.data() + segments[part].begin;
+                    const std::size_t first = part == 0 ? 0 : segments[0].count;
+                    for (std::size_t i = 0; i < segments[part].count; ++i)
+                        m_sprites[first + i] =
+                            SpriteOf(keys[i], first + i, static_cast<double>(count));
                 });
     return 0;
 }
 
 template <class Key>
-std::size_t CRenderer::BuildNearestSprites(const std::vector<Key>& keys, std::size_t first,
-                                           std::size_t last, std::vector<std::uint64_t>& taken)
+std::size_t CRenderer::BuildNearestSprites(const Key* keys, std::size_t first, std::size_t last,
+                                           std::size_t count, std::vector<std::uint64_t>& taken)
 {
     using Fields = CKeyFields<Key>;
     const std::size_t words = (static_cast<std::size_t>(m_window.xMax) + 64) / 64;
     taken.assign(words * (static_cast<std::size_t>(m_window.yMax) + 1), 0);
-    const double count = static_cast<double>(keys.size());
     std::size_t out = last;
     for (std::size_t rank = last; rank-- > first;)
     {
-        const Key key = keys[rank];
+        const Key key = keys[rank - first];
         const std::size_t x = key & Fields::kFieldMask;
         std::uint64_t& word = taken[(key >> Fields::kYShift & Fields::kFieldMask) * words + x / 64];
         const std::uint64_t bit = std::uint64_t{1} << (x % 64);
         if (word & bit)
             continue;
         word |= bit;
-        m_sprites[--out] = SpriteOf(key, rank, count);
+        m_sprites[--out] = SpriteOf(key, rank, static_cast<double>(count));
     }
     return out;
 }
 
 template <class Key>
-std::size_t CRenderer::BuildVisibleSprites(const std::vector<Key>& keys)
+std::size_t CRenderer::BuildVisibleSprites(std::size_t count)
 {
     constexpr std::size_t kMaxPoints = std::size_t{1} << 28;
     const std::size_t points = (static_cast<std::size_t>(m_window.xMax) + 1) *
                                (static_cast<std::size_t>(m_window.yMax) + 1);
     if (points > kMaxPoints)
         return static_cast<std::size_t>(-1);
-    const std::size_t count = keys.size();
+    const CKeySet<Key>& set = SetOf<Key>();
+    const CKeyRange* segments = set.sort.Segments();
+    const int parts = set.sort.SegmentCount();
     m_sprites.resize(count);
-    const int parts = PartsFor(count);
-    const std::size_t split = parts == 2 ? count / 2 : count;
+    const std::size_t split = segments[0].count;
     std::size_t begin[2] = {0, 0};
-    // Each half walks on its own; the farther half's sprites are then checked against the
-    // points the nearer half took.
+    // Each segment walks on its own; the farther one's sprites are then checked against the
+    // points the nearer one took.
     ForEachPart(parts,
                 [&](int part)
                 {
-                    begin[part] = part == 0 ? BuildNearestSprites(keys, 0, split, m_taken[0])
-                                            : BuildNearestSprites(keys, split, count, m_taken[1]);
+                    const Key* keys = set.keys.data() + segments[part].begin;
+                    begin[part] = part == 0
+                                      ? BuildNearestSprites(keys, 0, split, count, m_taken[0])
+                                      : BuildNearestSprites(keys, split, count, count, m_taken[1]);
                 });
     if (parts == 1)
         return begin[0];
@@ -493,10 +490,7 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
     const std::uint32_t start = TickCount();
     surface.FillSolidRect(0, 0, params.width, params.height, 0);
     const bool narrow = Collect(slide, params);
-    if (narrow)
-        SortKeys<std::uint32_t>();
-    else
-        SortKeys<std::uint64_t>();
+    const std::size_t keys = narrow ? SortKeys<std::uint32_t>() : SortKeys<std::uint64_t>();
 
     // A cell's size is worked out in logical pixels and its radius scaled back.
     const double ratio = RatioOf(params);
@@ -511,16 +505,17 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
     // them costs a pass over the keys, which pays when many keys share points: while it
     // does not, it is tried again every few frames only. The pixels are the same either way.
     std::size_t first = static_cast<std::size_t>(-1);
-    const std::size_t keys = narrow ? m_narrow.keys.size() : m_wide.keys.size();
     if (surface.KeepsPixelsOnly() && (m_hiddenPays || ++m_framesSinceHidden >= kHiddenRetry))
     {
-        first = narrow ? BuildVisibleSprites(m_narrow.keys) : BuildVisibleSprites(m_wide.keys);
+        first = narrow ? BuildVisibleSprites<std::uint32_t>(keys)
+                       : BuildVisibleSprites<std::uint64_t>(keys);
         m_framesSinceHidden = 0;
         m_hiddenPays = first != static_cast<std::size_t>(-1) &&
                        static_cast<double>(m_sprites.size() - first) < kHiddenPaysBelow * keys;
     }
     if (first == static_cast<std::size_t>(-1))
-        first = narrow ? BuildAllSprites(m_narrow.keys) : BuildAllSprites(m_wide.keys);
+        first =
+            narrow ? BuildAllSprites<std::uint32_t>(keys) : BuildAllSprites<std::uint64_t>(keys);
     surface.PaintSprites(m_sprites.data() + first, m_sprites.size() - first,
                          ShapeOf(params.cellType), EdgeWidth(ratio));
     return TickCount() - start;

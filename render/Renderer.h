@@ -70,27 +70,26 @@ private:
     void WalkAndProject(CSlide& slide, int angleX, int angleY);
     // Walks and projects the cells into m_narrow or m_wide; true for the narrow form.
     bool Collect(CSlide& slide, const CRenderParams& params);
-    // Sorts the collected keys, each once, into their set's keys.
+    // Sorts the collected keys, each once, into their set's keys (in the sort's segments);
+    // returns how many there are.
     template <class Key>
-    void SortKeys();
+    std::size_t SortKeys();
     template <class Key>
     CSprite SpriteOf(Key key, std::size_t rank, double count) const;
+    // Sprites for every sorted key, in m_sprites; returns where they begin.
     template <class Key>
-    void BuildSprites(const std::vector<Key>& keys, std::size_t first, std::size_t last);
-    // Sprites for every key, in m_sprites; returns where they begin.
+    std::size_t BuildAllSprites(std::size_t count);
+    // Walks the sorted keys of ranks first..last-1 (keys[0] being the first) nearest first,
+    // keeping a sprite for each key whose point no nearer key of the walk has taken, written
+    // down from m_sprites[last]; returns where they begin.
     template <class Key>
-    std::size_t BuildAllSprites(const std::vector<Key>& keys);
-    // Walks keys[first..last-1] nearest first, keeping a sprite for each key whose point no
-    // nearer key of the walk has taken, written down from m_sprites[last]; returns where
-    // they begin.
-    template <class Key>
-    std::size_t BuildNearestSprites(const std::vector<Key>& keys, std::size_t first,
-                                    std::size_t last, std::vector<std::uint64_t>& taken);
-    // Sprites only for the keys no nearer key hides: a sprite is covered whole by a nearer
-    // one on the same point, which is at least as large. Returns where they begin, or
+    std::size_t BuildNearestSprites(const Key* keys, std::size_t first, std::size_t last,
+                                    std::size_t count, std::vector<std::uint64_t>& taken);
+    // Sprites only for the sorted keys no nearer key hides: a sprite is covered whole by a
+    // nearer one on the same point, which is at least as large. Returns where they begin, or
     // std::size_t(-1) when the window is too large to keep a bit for each of its points.
     template <class Key>
-    std::size_t BuildVisibleSprites(const std::vector<Key>& keys);
+    std::size_t BuildVisibleSprites(std::size_t count);
 
     double m_cos[360];
     double m_sin[360];

@@ -120,10 +120,18 @@ std::size_t CKeySort<Key>::Run(std::vector<Key>& keys, CPart* parts, int partCou
                                             p == 0 ? split : buckets, m_digits[p]) -
                                  out;
                 });
-    if (partCount == 2)
-        std::memmove(keys.data() + written[0], keys.data() + m_runs[split],
-                     written[1] * sizeof(Key));
+    m_segmentCount = partCount;
+    m_segments[0] = {0, written[0]};
+    m_segments[1] = {partCount == 2 ? m_runs[split] : written[0], written[1]};
     return written[0] + written[1];
+}
+
+template <class Key>
+void CKeySort<Key>::Compact(std::vector<Key>& keys) const
+{
+    if (m_segmentCount == 2)
+        std::memmove(keys.data() + m_segments[0].count, keys.data() + m_segments[1].begin,
+                     m_segments[1].count * sizeof(Key));
 }
 
 template class CKeySort<std::uint32_t>;

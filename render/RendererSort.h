@@ -51,11 +51,15 @@ public:
         std::vector<std::uint32_t> depths; // how many of them in each depth bucket
     };
 
-    // Leaves the sorted distinct keys at the front of `keys` and returns how many there are.
-    // Keys hold `buckets` depth buckets, columns 0..columns-1 and rows 0..rows-1. With two
-    // parts the work runs on two threads.
+    // Sorts the keys and drops repeats, returning how many are left. Keys hold `buckets`
+    // depth buckets, columns 0..columns-1 and rows 0..rows-1. With two parts the work runs on
+    // two threads, and the sorted keys lie in two segments, the farther depths first.
     std::size_t Run(std::vector<Key>& keys, CPart* parts, int partCount, int buckets, int columns,
                     int rows);
+    const CKeyRange* Segments() const { return m_segments; }
+    int SegmentCount() const { return m_segmentCount; }
+    // Moves the segments together at the front of `keys`.
+    void Compact(std::vector<Key>& keys) const;
 
 private:
     // Sorts the depth runs first..last-1 of m_scratch and writes them, each key once, to
@@ -68,6 +72,8 @@ private:
     std::vector<std::size_t> m_runs; // where each depth's run starts in m_scratch
     std::vector<std::uint32_t> m_next[2];
     std::vector<std::uint32_t> m_digits[2]; // each thread's column and row counts
+    CKeyRange m_segments[2] = {};
+    int m_segmentCount = 0;
     int m_columns = 0;
     int m_rows = 0;
     std::size_t m_shortRun = 0;
