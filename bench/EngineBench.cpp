@@ -311,19 +311,18 @@ void EngineStep(benchmark::State& bench, EState which)
 }
 
 // The whole default run, generation 1 to saturation: its slowest step against the mean of its
-// last 50, the saturated state's.
+// last 50, the saturated state's. The run is the same every time, so each generation's time is
+// the best of the iterations: a moment when another program takes the core is not the step's.
 void DefaultRun(benchmark::State& bench)
 {
     constexpr int kGenerations = 1000;
-    double slowest = 0, saturated = 0;
-    int slowestAt = 0;
+    std::vector<double> best(kGenerations, 1e9);
     for (auto _ : bench)
     {
         CSlide slide(10, 10, 1);
         slide.SetThreadCount(kThreads);
         CDefaultRun run(slide);
         double total = 0;
-        slowest = saturated = 0;
         for (int g = 0; g < kGenerations; ++g)
         {
             run.Tick();
@@ -331,20 +330,18 @@ void DefaultRun(benchmark::State& bench)
             slide.Step();
             const double seconds = Seconds(std::chrono::steady_clock::now() - start);
             total += seconds;
-            if (seconds > slowest)
-            {
-                slowest = seconds;
-                slowestAt = g;
-            }
-            if (g >= kGenerations - 50)
-                saturated += seconds / 50;
+            best[g] = std::min(best[g], seconds);
         }
         bench.SetIterationTime(total);
     }
-    bench.counters["slowest_ms"] = slowest * 1e3;
-    bench.counters["slowest_gen"] = slowestAt;
+    const auto slowest = std::max_element(best.begin(), best.end());
+    double saturated = 0;
+    for (int g = kGenerations - 50; g < kGenerations; ++g)
+        saturated += best[g] / 50;
+    bench.counters["slowest_ms"] = *slowest * 1e3;
+    bench.counters["slowest_gen"] = static_cast<double>(slowest - best.begin());
     bench.counters["saturated_ms"] = saturated * 1e3;
-    bench.counters["slowest_vs_saturated"] = slowest / saturated;
+    bench.counters["slowest_vs_saturated"] = *slowest / saturated;
 }
 
 // A full walk of the live cells in batches, as the renderer reads them.
@@ -425,7 +422,7 @@ BENCHMARK(DefaultRun)
     ->Name("f_default_run_1000_generations")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(5);
 // 1000^3, Moore rule, 10 % random; and the thread scaling of the big boxes.
 OSTREL_RUN(EngineStep, h_1000cube_moore_10pct_engine_only, EState::Moore1000, 10);
 
