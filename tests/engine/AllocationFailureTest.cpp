@@ -113,6 +113,7 @@ struct CCase
     const char* name;
     std::function<void(CSlide&)> build, operation;
     bool allocates;
+    bool startsThreads = false;
 };
 
 const CSlide& Source()
@@ -165,7 +166,7 @@ TEST(AllocationFailure, LeavesTheSlideValid)
              s.Preset3D(100);
              RandomBlock(s, 0, 100, 0.08, 1);
          },
-         [](CSlide& s) { s.Step(); }, true},
+         [](CSlide& s) { s.Step(); }, true, true},
         {"sparse step",
          [](CSlide& s)
          {
@@ -202,7 +203,7 @@ TEST(AllocationFailure, LeavesTheSlideValid)
         c.operation(done);
         const CSnapshot expected = Snap(done);
 
-        long failures = 0;
+        long failures = 0, absorbed = 0;
         for (long succeeding = 0; !testing::Test::HasFailure(); ++succeeding)
         {
             // A new slide each time, its scratch and threads not yet there.
@@ -229,6 +230,7 @@ TEST(AllocationFailure, LeavesTheSlideValid)
                 ASSERT_EQ(Snap(slide), expected) << succeeding;
                 if (!reached)
                     break;
+                ++absorbed;
                 continue;
             }
             ++failures;
@@ -243,6 +245,7 @@ TEST(AllocationFailure, LeavesTheSlideValid)
             ASSERT_EQ(Cells(slide), Cells(fresh)) << succeeding;
         }
         EXPECT_EQ(failures > 0, c.allocates) << failures;
+        EXPECT_EQ(absorbed > 0, c.startsThreads) << absorbed;
     }
 }
 } // namespace
