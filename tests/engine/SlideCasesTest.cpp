@@ -382,8 +382,8 @@ TYPED_TEST(SlideCases, TheFullMaskReachesTheLastTableEntries)
         {
             std::memset(this->m_slide.m_birth, 0, RULE_TABLE_SIZE);
             std::memset(this->m_slide.m_death, 0, RULE_TABLE_SIZE);
-            this->m_slide.m_birth[26] = c.birth26;
-            this->m_slide.m_death[27] = c.death27;
+            this->m_slide.m_birth[RULE_MASK_SIZE - 1] = c.birth26;
+            this->m_slide.m_death[RULE_MASK_SIZE] = c.death27;
         }
         this->m_slide.EraseAll();
         for (int i = 0; i < RULE_MASK_SIZE; ++i)
