@@ -43,7 +43,7 @@ bool InWindow(double v, double low, double high)
     return (v > low) & (v < high);
 }
 
-// The size of a cell at depth d, truncated and clamped to 5..80 without converting values
+// A cell's size in logical pixels, truncated and clamped to 5..80 without converting values
 // beyond the int range.
 int CellSize(double size)
 {
