@@ -12,24 +12,37 @@ namespace
 // The sparse step's lists stay small: at most this many counted cells (4 bytes each, twice).
 constexpr std::uint64_t kMaxCountedCells = std::uint64_t{1} << 22;
 // Measured on this code, one thread, in nanoseconds. The sparse step costs 4 to 9 per counted
-// cell. The dense step costs about 50 per row it steps when the rows around it hold cells too,
-// and up to 90 when it stands alone among empty rows (a scattered population), plus a little
-// per plane of the box; its threads bring a speedup of about 0.75 each.
+// cell. The dense step costs about 30 per row it steps and 5 per word of it, and up to 60 more
+// for a row standing alone among empty rows (a scattered population, whose words are stepped
+// one by one), plus a little per plane of the box; its threads bring a speedup of about 0.75
+// each.
 constexpr double kSparseNsPerCounted = 5;
-constexpr double kDenseNsPerRow = 50;
-constexpr double kDenseNsPerLoneRow = 40;
+constexpr double kDenseNsPerRow = 30;
+constexpr double kDenseNsPerWord = 5;
+constexpr double kDenseNsPerLoneRow = 60;
 constexpr double kDenseNsPerPlane = 30;
 constexpr double kThreadSpeedup = 0.75;
 
-// The dense step's expected time over `stepRows` rows, `liveRows` of them holding cells.
-double DenseNs(std::uint64_t stepRows, std::uint64_t liveRows, int planes, unsigned threads)
+struct CDenseWork
 {
-    if (!stepRows)
+    std::uint64_t stepRows = 0;  // rows the dense step visits
+    std::uint64_t liveRows = 0;  // rows holding cells
+    std::uint64_t liveWords = 0; // non-zero words of those
+    int planes = 0;
+};
+
+// The dense step's expected time. The rows it visits hold about as many words each as the
+// rows holding cells do.
+double DenseNs(const CDenseWork& work, unsigned threads)
+{
+    if (!work.stepRows || !work.liveRows)
         return 0;
-    const double rows = static_cast<double>(stepRows);
-    const double lone = 1 - static_cast<double>(liveRows) / rows;
-    const double ns =
-        rows * (kDenseNsPerRow + kDenseNsPerLoneRow * lone) + planes * kDenseNsPerPlane;
+    const double rows = static_cast<double>(work.stepRows);
+    const double lone = 1 - static_cast<double>(work.liveRows) / rows;
+    const double words =
+        rows * static_cast<double>(work.liveWords) / static_cast<double>(work.liveRows);
+    const double ns = rows * (kDenseNsPerRow + kDenseNsPerLoneRow * lone) +
+                      words * kDenseNsPerWord + work.planes * kDenseNsPerPlane;
     return threads > 1 ? ns / (kThreadSpeedup * threads) : ns;
 }
 } // namespace
@@ -48,14 +61,20 @@ void CSlide::Step()
         {
             // The rows the dense step would visit, kept for it if it is chosen.
             FindRowsToStep(program, rows);
-            std::uint64_t stepRows = 0, liveRows = 0;
+            CDenseWork work;
+            work.planes = m_cells.SizeZ();
             for (std::uint64_t bits : rows)
-                stepRows += std::popcount(bits);
+                work.stepRows += std::popcount(bits);
             for (int z = 0; z < m_cells.SizeZ(); ++z)
                 for (int i = 0; i < m_cells.PlaneRowWords(); ++i)
-                    liveRows += std::popcount(m_cells.PlaneRows(z)[i]);
+                    for (std::uint64_t bits = m_cells.PlaneRows(z)[i]; bits; bits &= bits - 1)
+                    {
+                        ++work.liveRows;
+                        work.liveWords +=
+                            std::popcount(m_cells.RowMask(i * 64 + std::countr_zero(bits), z));
+                    }
             sparse = static_cast<double>(counted) * kSparseNsPerCounted <
-                     DenseNs(stepRows, liveRows, m_cells.SizeZ(), DenseThreads(stepRows));
+                     DenseNs(work, DenseThreads(work.stepRows));
         }
     }
     if (sparse)
