@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // One cell as the renderer hands it to a surface: the projected point, the radius and the
-// colour (0x00BBGGRR). The renderer's points lie in 0..1000 and its radii in 3..40; the shape
-// calls below hold for any values whose boxes stay in the int range.
+// colour (0x00BBGGRR). The renderer's points lie in 0..65535 and its radii in 3..40 times the
+// pixel ratio; the shape calls below hold for any values whose boxes stay in the int range.
 struct CSprite
 {
     std::int32_t x;
