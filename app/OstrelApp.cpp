@@ -1,7 +1,6 @@
 #include "OstrelApp.h"
 
 #include "AboutDlg.h"
-#include "CommandIds.h"
 #include "CommandStrings.h"
 #include "DocTemplate.h"
 #include "Images.h"
@@ -32,7 +31,7 @@ bool COstrelApp::InitInstance()
     SetRegistryKey(QString::fromUtf8(ORGANISATION));
     LoadStdProfileSettings(4);
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-        IDR_MAINFRAME, [] { return std::make_unique<COstrelDoc>(); },
+        [] { return std::make_unique<COstrelDoc>(); },
         [this]
         {
             // The frame is made after the document, which from then on reaches the Life

@@ -61,7 +61,6 @@ bool COstrelDoc::OnOpenDocument(const QString& path)
                           .arg(pattern.z));
         return false;
     }
-    SetModifiedFlag(false);
     UpdateRulesPanel();
     UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
     return true;
@@ -105,6 +104,5 @@ bool COstrelDoc::OnSaveDocument(const QString& path)
                           .arg(file, out.errorString()));
         return false;
     }
-    SetModifiedFlag(false);
     return true;
 }

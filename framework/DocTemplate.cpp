@@ -8,10 +8,10 @@
 
 #include <utility>
 
-CSingleDocTemplate::CSingleDocTemplate(int resourceId, DocumentFactory makeDocument,
-                                       FrameFactory makeFrame, ViewFactory makeView)
-    : m_resourceId(resourceId), m_makeDocument(std::move(makeDocument)),
-      m_makeFrame(std::move(makeFrame)), m_makeView(std::move(makeView))
+CSingleDocTemplate::CSingleDocTemplate(DocumentFactory makeDocument, FrameFactory makeFrame,
+                                       ViewFactory makeView)
+    : m_makeDocument(std::move(makeDocument)), m_makeFrame(std::move(makeFrame)),
+      m_makeView(std::move(makeView))
 {
 }
 

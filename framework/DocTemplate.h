@@ -18,8 +18,7 @@ public:
     using FrameFactory = std::function<std::unique_ptr<CFrameWnd>()>;
     using ViewFactory = std::function<CView*()>;
 
-    CSingleDocTemplate(int resourceId, DocumentFactory makeDocument, FrameFactory makeFrame,
-                       ViewFactory makeView);
+    CSingleDocTemplate(DocumentFactory makeDocument, FrameFactory makeFrame, ViewFactory makeView);
     ~CSingleDocTemplate();
 
     CSingleDocTemplate(const CSingleDocTemplate&) = delete;
@@ -30,14 +29,12 @@ public:
     // cannot be read leaves the document as it was, or new, without the file's name.
     CDocument* OpenDocumentFile(const QString& path);
 
-    int GetResourceId() const { return m_resourceId; }
     CDocument* GetDocument() const { return m_document.get(); }
     CFrameWnd* GetFrame() const { return m_frame.get(); }
 
 private:
     bool CreateFrame();
 
-    int m_resourceId;
     DocumentFactory m_makeDocument;
     FrameFactory m_makeFrame;
     ViewFactory m_makeView;

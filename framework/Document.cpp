@@ -32,7 +32,6 @@ CDocument::~CDocument()
 bool CDocument::OnNewDocument()
 {
     m_strPathName.clear();
-    m_bModified = false;
     return true;
 }
 
@@ -67,7 +66,6 @@ bool CDocument::OnOpenDocument(const QString& path)
     }
     CArchive ar(file, false);
     Serialize(ar);
-    m_bModified = false;
     return true;
 }
 
@@ -79,10 +77,7 @@ bool CDocument::OnSaveDocument(const QString& path)
         CArchive ar(file, true);
         Serialize(ar);
         if (file.commit())
-        {
-            m_bModified = false;
             return true;
-        }
     }
     AfxMessageBox(Tr("Cannot save %1: %2. The file on disk was not changed.")
                       .arg(QDir::toNativeSeparators(path), file.errorString()));

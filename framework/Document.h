@@ -16,7 +16,6 @@ class CArchive
 public:
     CArchive(QIODevice& device, bool storing) : m_device(device), m_storing(storing) {}
 
-    bool IsStoring() const { return m_storing; }
     bool IsLoading() const { return !m_storing; }
     QIODevice& GetFile() const { return m_device; }
 
@@ -53,9 +52,6 @@ public:
     void SetPathName(const QString& path);
     const QString& GetPathName() const { return m_strPathName; }
 
-    bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
-
     void AddView(CView* view);
     void RemoveView(CView* view);
     // The first view of the document, or null when it has none.
@@ -72,6 +68,5 @@ private:
 
     QString m_strTitle;
     QString m_strPathName;
-    bool m_bModified = false;
     std::vector<CView*> m_views;
 };

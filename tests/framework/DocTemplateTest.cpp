@@ -48,7 +48,7 @@ private slots:
         m_sandbox = std::make_unique<CProfileSandbox>();
         m_app = std::make_unique<CLogApp>();
         m_app->AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-            128, [] { return std::make_unique<CFileDoc>(); },
+            [] { return std::make_unique<CFileDoc>(); },
             [] { return std::make_unique<CLogFrame>(); }, [] { return new CLogView; }));
     }
     void cleanup()
@@ -89,7 +89,7 @@ private slots:
         };
         CLogApp app;
         app.AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-            128, [] { return std::make_unique<CRefusingDoc>(); },
+            [] { return std::make_unique<CRefusingDoc>(); },
             [] { return std::make_unique<CLogFrame>(); }, [] { return new CLogView; }));
         QVERIFY(!app.ProcessShellCommand({}));
     }
@@ -234,7 +234,7 @@ private slots:
         };
         CLogApp app;
         app.AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-            128, [] { return std::make_unique<CLogDoc>(); },
+            [] { return std::make_unique<CLogDoc>(); },
             [] { return std::make_unique<CLogFrame>(); }, [] { return new CFailingView; }));
         QVERIFY(app.ProcessShellCommand({}));
         QVERIFY(AfxGetMainWnd());
