@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "RendererParallel.h"
+#include "TickCount.h"
 
 namespace
 {
@@ -19,14 +19,6 @@ constexpr double kMaxRatio = 16.0;
 // Leaving out hidden sprites pays when it leaves fewer than this share of them.
 constexpr double kHiddenPaysBelow = 0.4;
 constexpr int kHiddenRetry = 16; // frames between tries while it does not pay
-
-// A 32-bit millisecond tick counter that wraps, read from the steady clock.
-std::uint32_t TickCount()
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
 
 // Angles beyond 0..359 wrap instead of reading past the tables.
 int WrapDegrees(int angle)
@@ -487,7 +479,7 @@ std::size_t CRenderer::BuildVisibleSprites(std::size_t count)
 
 std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface)
 {
-    const std::uint32_t start = TickCount();
+    const std::uint32_t start = GetTickCount();
     surface.FillSolidRect(0, 0, params.width, params.height, 0);
     const bool narrow = Collect(slide, params);
     const std::size_t keys = narrow ? SortKeys<std::uint32_t>() : SortKeys<std::uint64_t>();
@@ -518,5 +510,5 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
             narrow ? BuildAllSprites<std::uint32_t>(keys) : BuildAllSprites<std::uint64_t>(keys);
     surface.PaintSprites(m_sprites.data() + first, m_sprites.size() - first,
                          ShapeOf(params.cellType), EdgeWidth(ratio));
-    return TickCount() - start;
+    return GetTickCount() - start;
 }

@@ -1,19 +1,13 @@
 #include "RefRenderer.h"
 
-#include <chrono>
+#include "TickCount.h"
+
 #include <cmath>
 #include <set>
 #include <tuple>
 
 namespace
 {
-std::uint32_t TickCount()
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
 void HalfSizes(const CSlide& slide, int& hx, int& hy, int& hz)
 {
     int sizeX, sizeY, sizeZ;
@@ -126,7 +120,7 @@ void CRefRenderer::Paint(CSurface& surface, int cellType, int px, int py, int r,
 std::uint32_t CRefRenderer::RenderFixed1000(CSlide& slide, const CRenderParams& params,
                                             CSurface& surface)
 {
-    const std::uint32_t start = TickCount();
+    const std::uint32_t start = GetTickCount();
     const int w = params.width, h = params.height;
     surface.FillSolidRect(0, 0, w, h, 0);
     slide.ResetCursor();
@@ -160,13 +154,13 @@ std::uint32_t CRefRenderer::RenderFixed1000(CSlide& slide, const CRenderParams& 
             size = 80;
         Paint(surface, params.cellType, px, py, (size + 1) / 2, colour, 1);
     }
-    return TickCount() - start;
+    return GetTickCount() - start;
 }
 
 std::uint32_t CRefRenderer::RenderClient(CSlide& slide, const CRenderParams& params,
                                          CSurface& surface)
 {
-    const std::uint32_t start = TickCount();
+    const std::uint32_t start = GetTickCount();
     const int w = params.width, h = params.height;
     surface.FillSolidRect(0, 0, w, h, 0);
     slide.ResetCursor();
@@ -216,5 +210,5 @@ std::uint32_t CRefRenderer::RenderClient(CSlide& slide, const CRenderParams& par
         const int r = static_cast<int>((static_cast<int>(size) + 1) / 2 * ratio);
         Paint(surface, params.cellType, px, py, r, colour, edge);
     }
-    return TickCount() - start;
+    return GetTickCount() - start;
 }
