@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QString::fromUtf8(ORGANISATION));
     QApplication::setApplicationName(QString::fromUtf8(INTERNAL_NAME));
     QApplication::setApplicationVersion(QString::fromUtf8(PRODUCT_VERSION));
+    // Lets Wayland desktops match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.norvex.Ostrel"));
 
     // The application object has taken its own options out of the list: the rest are ours.
     const CParsedCommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
