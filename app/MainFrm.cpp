@@ -109,6 +109,34 @@ CMainFrame::CMainFrame()
     setAcceptDrops(true);
 }
 
+template <typename TWork>
+auto CMainFrame::WithTicksHeld(TWork work)
+{
+    auto* view = dynamic_cast<COstrelView*>(GetActiveView());
+    if (!view)
+        return work();
+    view->FinishTick();
+    view->HoldTicks();
+    try
+    {
+        auto result = work();
+        view->ReleaseTicks();
+        return result;
+    }
+    catch (...)
+    {
+        view->ReleaseTicks();
+        throw;
+    }
+}
+
+bool CMainFrame::OnCmdMsg(int id, CCmdCode code, CCmdUI* ui)
+{
+    if (code != CCmdCode::Execute || COstrelView::LeavesSlideAlone(id))
+        return CFrameWnd::OnCmdMsg(id, code, ui);
+    return WithTicksHeld([&] { return CFrameWnd::OnCmdMsg(id, code, ui); });
+}
+
 bool CMainFrame::PreCreateWindow()
 {
     return CFrameWnd::PreCreateWindow();
@@ -319,7 +347,12 @@ bool CMainFrame::RestoreWindowState()
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     SaveWindowState();
-    CFrameWnd::closeEvent(event);
+    WithTicksHeld(
+        [&]
+        {
+            CFrameWnd::closeEvent(event);
+            return true;
+        });
 }
 
 bool CMainFrame::IsPatternFile(const QString& path)
@@ -342,5 +375,5 @@ void CMainFrame::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     // One document at a time: the first pattern file of the drop.
-    app->OpenDocumentFile(files.front());
+    WithTicksHeld([&] { return app->OpenDocumentFile(files.front()); });
 }

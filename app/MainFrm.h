@@ -24,6 +24,9 @@ public:
     CMainFrame();
 
     int OnCreate() override;
+    // A command that works on the slide first waits for the view's tick in flight and holds
+    // the next ones until it is done, file and configuration dialogs included.
+    bool OnCmdMsg(int id, CCmdCode code, CCmdUI* ui) override;
 
     CRulesPanel* GetRulesPanel() const override;
     void SetMessageText(const QString& text) override;
@@ -63,6 +66,9 @@ private:
     bool CreateDockWindows();
     QAction* MakeAction(int id, bool checkable);
     void AddMenuItem(QMenu* menu, int id);
+    // Runs `work` with the view's ticks finished and held.
+    template <typename TWork>
+    auto WithTicksHeld(TWork work);
 
     QTimer* m_lockKeyTimer = nullptr;
 };

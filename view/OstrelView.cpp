@@ -7,6 +7,7 @@
 #include "PopulationPlot.h"
 #include "StandardIds.h"
 #include "TickCount.h"
+#include "TickWork.h"
 #include "WinApp.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace
 {
@@ -41,6 +43,28 @@ CGenerationCounts CountsOf(const CSlide& slide)
     return {slide.GetCellCount(), slide.m_births, slide.m_stable, slide.m_deaths};
 }
 } // namespace
+
+// These take effect at once whatever the load.
+bool COstrelView::LeavesSlideAlone(int id)
+{
+    switch (id)
+    {
+    case ID_SIM_START:
+    case ID_SIM_STOP:
+    case ID_VIEW_ZOOM_IN:
+    case ID_VIEW_ZOOM_OUT:
+    case ID_VIEW_AUTO_SPIN:
+    case ID_VIEW_AUTO_SPAWN:
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_VIEW_LIFE_RULES:
+    case ID_VIEW_POPULATION:
+    case ID_APP_ABOUT:
+        return true;
+    default:
+        return false;
+    }
+}
 
 COstrelView::COstrelView()
 {
@@ -64,6 +88,8 @@ COstrelView::COstrelView()
 
 COstrelView::~COstrelView()
 {
+    if (m_job && m_job->thread.joinable())
+        m_job->thread.join();
     if (m_plot && m_plot->GetHistory() == &m_history)
         m_plot->SetHistory(nullptr);
     ReleaseBackBuffer();
@@ -82,8 +108,28 @@ QSize COstrelView::BackBufferSize(QSize client, qreal pixelRatio)
     return {side(client.width()), side(client.height())};
 }
 
+bool COstrelView::OnCmdMsg(int id, CCmdCode code, CCmdUI* ui)
+{
+    if (code != CCmdCode::Execute || LeavesSlideAlone(id))
+        return CView::OnCmdMsg(id, code, ui);
+    FinishTick();
+    HoldTicks();
+    try
+    {
+        const bool handled = CView::OnCmdMsg(id, code, ui);
+        ReleaseTicks();
+        return handled;
+    }
+    catch (...)
+    {
+        ReleaseTicks();
+        throw;
+    }
+}
+
 void COstrelView::OnInitialUpdate()
 {
+    FinishTick();
     // A new document in the same frame starts over with a new back buffer.
     if (m_backBuffer)
         ReleaseBackBuffer();
@@ -152,27 +198,33 @@ void COstrelView::FitBackBuffer()
     }
 }
 
+// The overlay text is written into the surface's pixels through the image. Drawn at the
+// window's pixel ratio, the overlay keeps its logical place and size and the picture maps
+// one to one onto the device's pixels; point sizes are measured against the window's
+// resolution.
+std::unique_ptr<QImage> COstrelView::WrapPixels(CRasterSurface& surface, qreal pixelRatio) const
+{
+    auto image =
+        std::make_unique<QImage>(reinterpret_cast<uchar*>(surface.Pixels()), surface.Width(),
+                                 surface.Height(), 4 * surface.Width(), QImage::Format_RGB32);
+    if (image->isNull())
+        return image;
+    image->setDevicePixelRatio(pixelRatio);
+    image->setDotsPerMeterX(qRound(logicalDpiX() / METRES_PER_INCH));
+    image->setDotsPerMeterY(qRound(logicalDpiY() / METRES_PER_INCH));
+    return image;
+}
+
 // Leaves m_backImage null when the pixels cannot be wrapped; throws std::bad_alloc when
 // they cannot be had.
 void COstrelView::AllocateBackBuffer(QSize size, qreal pixelRatio)
 {
     m_backImage.reset();
     m_backBuffer = std::make_unique<CRasterSurface>(size.width(), size.height());
-    // The overlay text is written into the same pixels through the image.
-    std::uint32_t* pixels = m_backBuffer->Pixels();
-    auto image = std::make_unique<QImage>(reinterpret_cast<uchar*>(pixels), size.width(),
-                                          size.height(), 4 * size.width(), QImage::Format_RGB32);
+    auto image = WrapPixels(*m_backBuffer, pixelRatio);
     if (image->isNull())
         return;
     m_backImage = std::move(image);
-    // Drawn at the window's pixel ratio, the overlay keeps its logical place and size and
-    // the picture maps one to one onto the device's pixels.
-    m_backImage->setDevicePixelRatio(pixelRatio);
-    // Point sizes are measured against the window's resolution.
-    const int dpmX = qRound(logicalDpiX() / METRES_PER_INCH);
-    const int dpmY = qRound(logicalDpiY() / METRES_PER_INCH);
-    m_backImage->setDotsPerMeterX(dpmX);
-    m_backImage->setDotsPerMeterY(dpmY);
 
     m_overlayFont = std::make_unique<QFont>(QStringLiteral("Small Fonts"));
     m_overlayFont->setStyleHint(QFont::SansSerif);
@@ -190,6 +242,7 @@ void COstrelView::ReleaseBackBuffer()
 
 void COstrelView::OnUpdate(CView*, long hint, void*)
 {
+    FinishTick();
     const COstrelDoc* doc = GetDocument();
     if (doc)
         m_renderer.BuildGradient(doc->Color1, doc->Color2);
@@ -207,9 +260,20 @@ void COstrelView::RenderSlide()
     COstrelDoc* doc = GetDocument();
     if (!doc || !m_backBuffer)
         return;
+    if (m_job)
+    {
+        m_renderPending = true;
+        return;
+    }
     FitBackBuffer();
-    // The picture is made in device pixels: the projection and the cells scale with the
-    // ratio, and the client area in device pixels is what it is centred on.
+    m_renderTime = m_renderer.RenderSlide(doc->m_slide, MakeRenderParams(), *m_backBuffer);
+    m_renderPending = false;
+}
+
+// The picture is made in device pixels: the projection and the cells scale with the ratio,
+// and the client area in device pixels is what it is centred on.
+CRenderParams COstrelView::MakeRenderParams() const
+{
     const qreal ratio = m_backImage->devicePixelRatio();
     const QSize client = BackBufferSize({m_clientWidth, m_clientHeight}, ratio);
     CRenderParams params{};
@@ -218,9 +282,9 @@ void COstrelView::RenderSlide()
     params.zoom = m_zoom * ratio;
     params.width = std::min(client.width(), m_backBuffer->Width());
     params.height = std::min(client.height(), m_backBuffer->Height());
-    params.cellType = doc->CellType;
+    params.cellType = GetDocument()->CellType;
     params.pixelRatio = ratio;
-    m_renderTime = m_renderer.RenderSlide(doc->m_slide, params, *m_backBuffer);
+    return params;
 }
 
 void COstrelView::RestartHistory()
@@ -242,13 +306,17 @@ QString COstrelView::OverlayLine(int line) const
             .arg(static_cast<std::uint32_t>(m_angleY))
             .arg(static_cast<std::uint32_t>(static_cast<std::int32_t>(m_zoom)));
     case 1:
+    {
         if (!doc)
             return {};
+        // While a worker steps the slide, the counters are those of the picture shown.
+        const CGenerationCounts counts = m_job ? m_job->shownCounts : CountsOf(doc->m_slide);
         return QStringLiteral("Stats  Cells: %1  Birth: %2  Stable: %3  Death: %4")
-            .arg(doc->m_slide.GetCellCount())
-            .arg(doc->m_slide.m_births)
-            .arg(doc->m_slide.m_stable)
-            .arg(doc->m_slide.m_deaths);
+            .arg(counts.population)
+            .arg(counts.births)
+            .arg(counts.stable)
+            .arg(counts.deaths);
+    }
     case 2:
         return QStringLiteral("Times  Simulate: %1  Render: %2  Draw: %3")
             .arg(m_simulateTime)
@@ -296,53 +364,161 @@ void COstrelView::OnDraw(QPainter& dc)
     m_drawTime = GetTickCount() - start;
 }
 
+void COstrelView::Spin()
+{
+    if (!m_autoSpin)
+        return;
+    m_angleX += 4;
+    m_angleY += 3;
+    if (m_angleX > 359)
+        m_angleX = 0;
+    if (m_angleY > 359)
+        m_angleY = 0;
+}
+
 void COstrelView::SimulationTick()
 {
+    FinishTick();
     COstrelDoc* doc = GetDocument();
     if (!doc)
         return;
-    if (m_autoSpin)
+    Spin();
+    CTickWork work;
+    work.slide = &doc->m_slide;
+    work.renderer = &m_renderer;
+    work.autoSpawn = m_autoSpawn;
+    work.lastPopulation = m_lastPopulation;
+    work.stagnationCount = m_stagnationCount;
+    work.stagnationLimit = STAGNATION_LIMIT;
+    // Without a back buffer yet, the step alone.
+    if (m_backBuffer)
     {
-        m_angleX += 4;
-        m_angleY += 3;
-        if (m_angleX > 359)
-            m_angleX = 0;
-        if (m_angleY > 359)
-            m_angleY = 0;
+        FitBackBuffer();
+        work.surface = m_backBuffer.get();
+        work.params = MakeRenderParams();
     }
-    const std::uint32_t start = GetTickCount();
+    work.Run();
+    ApplyTick(work);
+}
+
+void COstrelView::StartTick()
+{
+    COstrelDoc* doc = GetDocument();
+    // The tick before has not been shown yet, or a command is at work on the slide: this
+    // one is skipped, as a busy timer's are.
+    if (!doc || m_job || m_tickHolds > 0)
+        return;
+    if (!m_backBuffer)
+    {
+        SimulationTick();
+        return;
+    }
+    FitBackBuffer();
+    auto job = std::make_unique<CTickJob>();
     try
     {
-        if (m_autoSpawn)
-        {
-            const std::uint32_t population = doc->m_slide.GetCellCount();
-            if (population == m_lastPopulation)
-                ++m_stagnationCount;
-            else
-                m_stagnationCount = 0;
-            if (m_stagnationCount > STAGNATION_LIMIT)
-            {
-                doc->m_slide.RandomCluster(false);
-                m_stagnationCount = 0;
-            }
-            m_lastPopulation = population;
-        }
-        doc->m_slide.Step();
+        if (m_spareBuffer && m_spareBuffer->Width() == m_backBuffer->Width() &&
+            m_spareBuffer->Height() == m_backBuffer->Height())
+            job->surface = std::move(m_spareBuffer);
+        else
+            job->surface =
+                std::make_unique<CRasterSurface>(m_backBuffer->Width(), m_backBuffer->Height());
     }
     catch (const std::bad_alloc&)
     {
-        OnSimulationFailed();
+        // No second buffer: the tick runs here, as it always could.
+        SimulationTick();
         return;
+    }
+    Spin();
+    CTickWork& work = job->work;
+    work.slide = &doc->m_slide;
+    work.renderer = &m_renderer;
+    work.surface = job->surface.get();
+    work.params = MakeRenderParams();
+    work.autoSpawn = m_autoSpawn;
+    work.lastPopulation = m_lastPopulation;
+    work.stagnationCount = m_stagnationCount;
+    work.stagnationLimit = STAGNATION_LIMIT;
+    job->shownCounts = CountsOf(doc->m_slide);
+    CTickJob* running = job.get();
+    m_job = std::move(job);
+    m_renderPending = false;
+    try
+    {
+        running->thread = std::thread(
+            [this, running]
+            {
+                running->work.Run();
+                // Back on the window's thread; dropped if the view has gone meanwhile.
+                QMetaObject::invokeMethod(
+                    this, [this] { OnTickFinished(); }, Qt::QueuedConnection);
+            });
     }
     catch (const std::system_error&)
     {
-        // A worker thread of the step could not be started: as short of memory.
+        m_spareBuffer = std::move(m_job->surface);
+        m_job.reset();
+        SimulationTick();
+    }
+}
+
+void COstrelView::OnTickFinished()
+{
+    if (m_job)
+        FinishTick();
+}
+
+void COstrelView::FinishTick()
+{
+    if (!m_job)
+        return;
+    if (m_job->thread.joinable())
+        m_job->thread.join();
+    std::unique_ptr<CTickJob> job = std::move(m_job);
+    const CTickWork& work = job->work;
+    if (!work.outOfMemory && !work.failure && m_backBuffer &&
+        job->surface->Width() == m_backBuffer->Width() &&
+        job->surface->Height() == m_backBuffer->Height())
+    {
+        // The finished picture becomes the one shown; the old buffer is the next one's.
+        std::swap(job->surface, m_backBuffer);
+        const qreal ratio = m_backImage->devicePixelRatio();
+        auto image = WrapPixels(*m_backBuffer, ratio);
+        // Wrapping pixels that exist allocates little: should it fail, the old one shows.
+        if (!image->isNull())
+            m_backImage = std::move(image);
+        else
+            std::swap(job->surface, m_backBuffer);
+    }
+    else if (!work.outOfMemory && !work.failure)
+    {
+        // The window changed size meanwhile: the picture is made again at the new one.
+        m_renderPending = true;
+    }
+    m_spareBuffer = std::move(job->surface);
+    ApplyTick(work);
+}
+
+void COstrelView::ApplyTick(const CTickWork& work)
+{
+    m_lastPopulation = work.lastPopulation;
+    m_stagnationCount = work.stagnationCount;
+    if (work.failure)
+    {
+        OnSimStop();
+        std::rethrow_exception(work.failure);
+    }
+    if (work.outOfMemory)
+    {
         OnSimulationFailed();
         return;
     }
-    m_simulateTime = GetTickCount() - start;
-    m_history.Add(CountsOf(doc->m_slide));
-    RenderSlide();
+    m_simulateTime = work.simulateTime;
+    m_renderTime = work.renderTime;
+    m_history.Add(work.counts);
+    if (m_renderPending)
+        RenderSlide();
     RedrawWindow();
     if (m_plot)
         m_plot->update();
@@ -359,7 +535,7 @@ void COstrelView::OnSimulationFailed()
 
 void COstrelView::OnTimer(int)
 {
-    SimulationTick();
+    StartTick();
 }
 
 void COstrelView::OnSimStart()

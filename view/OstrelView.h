@@ -17,11 +17,18 @@
 class CCmdUI;
 class COstrelDoc;
 class CPopulationPlot;
+struct CTickJob;
+struct CTickWork;
 
 // The view of the slide: owns the back buffer the renderer paints into, drives the
 // simulation with its timer, turns and zooms the picture with the mouse, and writes the
 // overlay of angles, counters and timings. Keeps the counters of the run's last generations
 // for the population plot of its frame, if the frame has one.
+//
+// The timer's ticks step and render on a worker thread into a second buffer, so the window
+// answers whatever the load; the finished picture is shown before the next tick starts.
+// Commands that read or change the slide wait for the tick in flight first; Stop, the zoom
+// and the drags do not: what they change shows with the next picture.
 class COstrelView : public CView, public CSlideView
 {
 public:
@@ -31,6 +38,7 @@ public:
     COstrelDoc* GetDocument() const;
 
     void OnInitialUpdate() override;
+    bool OnCmdMsg(int id, CCmdCode code, CCmdUI* ui) override;
     void OnUpdate(CView* sender, long hint, void* hintObject) override;
 
     void SetZoom(double zoom) override;
@@ -51,7 +59,21 @@ public:
     // False, after telling the user, when the file cannot be written.
     static bool WritePicture(const QImage& picture, const QString& path);
 
+    // One tick here and now, on this thread.
     void SimulationTick();
+    // The timer's tick: on a worker, or here when no worker can be had. Skipped while the
+    // tick before is still in flight.
+    void StartTick();
+    // Waits for the tick in flight, if any, and shows its picture.
+    void FinishTick();
+    bool IsTickRunning() const { return m_job != nullptr; }
+    // While held, the timer's ticks are skipped: a command that works on the slide holds
+    // them for as long as it runs, its dialogs included.
+    void HoldTicks() { ++m_tickHolds; }
+    void ReleaseTicks() { --m_tickHolds; }
+    // Commands that neither read nor change the slide, and so need not wait for a tick.
+    static bool LeavesSlideAlone(int id);
+    // Renders now, or once the tick in flight has finished.
     void RenderSlide();
     void ReleaseBackBuffer();
 
@@ -97,8 +119,14 @@ private:
     // when a new one cannot be had.
     void FitBackBuffer();
     void AllocateBackBuffer(QSize size, qreal pixelRatio);
+    std::unique_ptr<QImage> WrapPixels(CRasterSurface& surface, qreal pixelRatio) const;
     void WriteOverlay();
     void RestartHistory();
+    void OnTickFinished();
+    // Takes the results of a tick's work: its counters, its picture when one was made.
+    void ApplyTick(const CTickWork& work);
+    CRenderParams MakeRenderParams() const;
+    void Spin();
     // A step that ran out of memory: stop, show what there is, tell the user.
     void OnSimulationFailed();
     static int WrapAngle(int angle);
@@ -125,4 +153,9 @@ private:
     std::uint32_t m_drawTime = 0;
     CPopulationHistory m_history;
     QPointer<CPopulationPlot> m_plot;
+    std::unique_ptr<CTickJob> m_job;
+    std::unique_ptr<CRasterSurface> m_spareBuffer; // the worker's buffer between ticks
+    // The view changed while a tick was in flight.
+    bool m_renderPending = false;
+    int m_tickHolds = 0;
 };

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -44,6 +45,17 @@ public:
     }
     int m_count = 0;
 };
+
+// Types the file's path and accepts. selectFile() leaves the name box alone once it has the
+// focus, so the name is typed into the box itself.
+void Answer(QFileDialog* dialog, const QString& path)
+{
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+}
 } // namespace
 
 // The running program: the frame's menu, toolbar, keys, status bar and panel, the About box,
@@ -462,21 +474,24 @@ private slots:
 
     void openFromTheFileDialog_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("pattern") << QByteArray("x = 3, y = 3\nbo$2bo$3o!\n") << true;
-        QTest::newRow("not a pattern") << QByteArray("not a slide") << false;
+        QTest::newRow("pattern") << "glider.rle" << QByteArray("x = 3, y = 3\nbo$2bo$3o!\n")
+                                 << true;
+        QTest::newRow("not a pattern") << "notes.rle" << QByteArray("not a slide") << false;
     }
     // A file that is read becomes the document's, stopped; one that is refused is told and
     // changes nothing.
     void openFromTheFileDialog()
     {
+        QFETCH(QString, name);
         QFETCH(QByteArray, contents);
         QFETCH(bool, opens);
-        const QString path = m_sandbox->Path() + "/glider.rle";
+        const QString path = m_sandbox->Path() + "/" + name;
         {
             QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(contents);
         }
         m_frame->SendCommand(ID_FILE_NEW);
@@ -495,8 +510,7 @@ private slots:
                             refusal = box->text();
                             box->accept();
                         });
-                dialog->selectFile(path);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                Answer(dialog, path);
             });
         QVERIFY(m_frame->SendCommand(ID_FILE_OPEN));
         if (opens)
@@ -553,13 +567,17 @@ private slots:
         m_frame->SendCommand(ID_SIM_STOP);
         m_frame->SendCommand(ID_SLIDE_FILL);
         const QString path = m_sandbox->Path() + "/picture.png";
+        bool tickedDuringDialog = true;
         WhenModal<QFileDialog>(
             [&](QFileDialog* dialog)
             {
-                dialog->selectFile(path);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                // The command is at work: the timer's ticks wait for it.
+                m_view->StartTick();
+                tickedDuringDialog = m_view->IsTickRunning();
+                Answer(dialog, path);
             });
         QVERIFY(m_frame->SendCommand(ID_FILE_SAVE_PICTURE));
+        QVERIFY(!tickedDuringDialog);
         const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
         const QImage shot = m_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(saved.size(), shot.size());

@@ -344,6 +344,56 @@ private slots:
         QCOMPARE(m_view->GetHistory().Size(), std::size_t(2));
     }
 
+    // Ticks of the timer run on a worker; each still makes one generation and its picture.
+    void timerTicksMakeEachGenerationAndItsPicture()
+    {
+        CSlide& slide = m_doc->m_slide;
+        slide.Preset2D(100);
+        slide.EraseAll();
+        for (int y = 49; y <= 51; ++y)
+            slide.AddCell(50, y, 0, true); // a blinker
+        m_doc->UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
+        m_doc->Speed = 10;
+        m_view->OnSimStart();
+        QTRY_VERIFY(m_view->GetHistory().Size() > 5);
+        m_view->OnSimStop();
+        m_view->FinishTick();
+        const std::size_t generations = m_view->GetHistory().Size() - 1;
+        for (std::size_t i = 0; i <= generations; ++i)
+            QCOMPARE(m_view->GetHistory().At(i).population, 3u);
+        // An odd count of steps leaves the blinker lying, an even one standing.
+        QCOMPARE(slide.IsAlive(49, 50, 0), generations % 2 == 1);
+        QCOMPARE(slide.IsAlive(50, 49, 0), generations % 2 == 0);
+        // The picture shown is the one this thread makes of the slide as it stands.
+        const QImage shown = m_view->GetPicture();
+        m_view->RenderSlide();
+        const QImage made = m_view->GetPicture();
+        const int top = int(60 * shown.devicePixelRatio());
+        QCOMPARE(shown.copy(0, top, shown.width(), shown.height() - top),
+                 made.copy(0, top, made.width(), made.height() - top));
+    }
+
+    void commandsOnTheSlideWaitForTheTickInFlight()
+    {
+        CSlide& slide = m_doc->m_slide;
+        slide.EraseAll();
+        m_doc->UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
+        m_view->OnViewAutoSpawn(); // off: the empty slide stays empty
+        m_view->StartTick();
+        QVERIFY(m_view->IsTickRunning());
+        m_view->StartTick(); // skipped: the tick before is not shown yet
+        // Stop and the zoom take effect at once, the tick goes on.
+        QVERIFY(m_view->OnCmdMsg(ID_SIM_STOP, CCmdCode::Execute, nullptr));
+        QVERIFY(m_view->OnCmdMsg(ID_VIEW_ZOOM_IN, CCmdCode::Execute, nullptr));
+        QVERIFY(m_view->IsTickRunning());
+        QVERIFY(!m_view->IsTimerRunning(COstrelView::SIM_TIMER));
+        // Step works on the slide: the tick in flight is finished and counted first.
+        QVERIFY(m_view->OnCmdMsg(ID_SIM_STEP, CCmdCode::Execute, nullptr));
+        QVERIFY(!m_view->IsTickRunning());
+        QCOMPARE(m_view->GetHistory().Size(), std::size_t(3));
+        QCOMPARE(m_view->GetZoom(), 15.0);
+    }
+
     void startUsesCurrentSpeed_data()
     {
         QTest::addColumn<int>("speed");

@@ -1,0 +1,53 @@
+#include "TickWork.h"
+
+#include "RasterSurface.h"
+#include "Slide.h"
+#include "TickCount.h"
+
+#include <new>
+#include <system_error>
+
+void CTickWork::Run()
+{
+    try
+    {
+        const std::uint32_t start = GetTickCount();
+        try
+        {
+            if (autoSpawn)
+            {
+                const std::uint32_t population = slide->GetCellCount();
+                if (population == lastPopulation)
+                    ++stagnationCount;
+                else
+                    stagnationCount = 0;
+                if (stagnationCount > stagnationLimit)
+                {
+                    slide->RandomCluster(false);
+                    stagnationCount = 0;
+                }
+                lastPopulation = population;
+            }
+            slide->Step();
+        }
+        catch (const std::bad_alloc&)
+        {
+            outOfMemory = true;
+            return;
+        }
+        catch (const std::system_error&)
+        {
+            // A thread of the step could not be started: as short of memory.
+            outOfMemory = true;
+            return;
+        }
+        simulateTime = GetTickCount() - start;
+        counts = {slide->GetCellCount(), slide->m_births, slide->m_stable, slide->m_deaths};
+        if (surface)
+            renderTime = renderer->RenderSlide(*slide, params, *surface);
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+}
