@@ -16,8 +16,6 @@ constexpr QRgb RED = 0xffff0000;
 constexpr QRgb LIME = 0xff00ff00;
 constexpr QRgb YELLOW = 0xffffff00;
 constexpr QRgb BLUE = 0xff0000ff;
-constexpr QRgb MAGENTA = 0xffff00ff;
-constexpr QRgb PURPLE = 0xff800080;
 
 // 3 x 5 glyphs, one row per entry, the left column in bit 2.
 struct CGlyph
@@ -181,34 +179,6 @@ QImage ToolbarImage(int index)
     default:
         return Blank();
     }
-}
-
-QImage IconImage(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(BLACK);
-    const int cell = size >= 32 ? 2 : 1;
-    // A fixed sequence, so the icon is the same on every start.
-    std::uint32_t seed = 12345;
-    const auto next = [&seed]
-    {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) & 0x7fff);
-    };
-    const int cells = size >= 32 ? 70 : 30;
-    for (int i = 0; i < cells; ++i)
-    {
-        const int along = next() % size;
-        const int across = (next() % 9 + next() % 9) / 2 - 4; // clustered at the diagonal
-        const int x = (along + across) / cell * cell;
-        const int y = (size - 1 - along + across) / cell * cell;
-        const QRgb colour = next() % 4 == 0 ? PURPLE : MAGENTA;
-        for (int dy = 0; dy < cell; ++dy)
-            for (int dx = 0; dx < cell; ++dx)
-                if (x + dx >= 0 && x + dx < size && y + dy >= 0 && y + dy < size)
-                    image.setPixel(x + dx, y + dy, colour);
-    }
-    return image;
 }
 
 QIcon AppIcon()

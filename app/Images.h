@@ -11,9 +11,6 @@ constexpr int TOOLBAR_IMAGE_HEIGHT = 15;
 
 QImage ToolbarImage(int index);
 
-// The former program icon, a diagonal cloud of magenta cells on black, at 32 x 32 or 16 x 16.
-QImage IconImage(int size);
-
 // The program's icon: the installed artwork at 16, 32, 48, 64, 128 and 256 pixels, so the
 // window and the About box show it sharp at any size.
 constexpr int APP_ICON_SIZES[] = {16, 32, 48, 64, 128, 256};

@@ -137,11 +137,6 @@ bool CMainFrame::OnCmdMsg(int id, CCmdCode code, CCmdUI* ui)
     return WithTicksHeld([&] { return CFrameWnd::OnCmdMsg(id, code, ui); });
 }
 
-bool CMainFrame::PreCreateWindow()
-{
-    return CFrameWnd::PreCreateWindow();
-}
-
 int CMainFrame::OnCreate()
 {
     if (CFrameWnd::OnCreate() == -1)

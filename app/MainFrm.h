@@ -30,7 +30,6 @@ public:
 
     CRulesPanel* GetRulesPanel() const override;
     void SetMessageText(const QString& text) override;
-    bool PreCreateWindow() override;
 
     // A command or a tick failed: the simulation stops, the picture shows the slide as the
     // failure left it, and the user is told; short of memory, in those words.

@@ -37,8 +37,6 @@ CFrameWnd::~CFrameWnd()
 
 bool CFrameWnd::LoadFrame()
 {
-    if (!PreCreateWindow())
-        return false;
     return OnCreate() != -1;
 }
 

@@ -27,7 +27,6 @@ public:
 
     // Builds the frame's contents; false when OnCreate failed.
     bool LoadFrame();
-    virtual bool PreCreateWindow() { return true; }
     // 0 on success, -1 on failure.
     virtual int OnCreate() { return 0; }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config
-    qt6-base-dev libgl-dev qt6-charts-dev libxcb1-dev zlib1g-dev
+    qt6-base-dev libgl-dev qt6-charts-dev libxcb1-dev zlib1g-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
     fonts-dejavu-core

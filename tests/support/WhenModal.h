@@ -11,7 +11,7 @@
 template <typename T>
 void WhenModal(std::function<void(T*)> answer)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp); // the application takes it if no modal widget ever comes
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer,
                      [timer, answer, tries]
