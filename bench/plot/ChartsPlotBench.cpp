@@ -22,9 +22,7 @@ void BM_PlotRedrawQtCharts(benchmark::State& state)
     const QSize size(int(state.range(0)), int(state.range(1)));
     CPopulationHistory history;
     CSampleRun run;
-    history.Restart(run.Next());
-    for (std::size_t i = 1; i < history.Length(); ++i)
-        history.Add(run.Next());
+    FillWithSampleRun(history, run);
 
     auto* chart = new QChart;
     std::array<QLineSeries*, 4> series{};

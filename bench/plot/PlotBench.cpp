@@ -20,9 +20,7 @@ void BM_PlotRedrawQPainter(benchmark::State& state)
     const QSize size(int(state.range(0)), int(state.range(1)));
     CPopulationHistory history;
     CSampleRun run;
-    history.Restart(run.Next());
-    for (std::size_t i = 1; i < history.Length(); ++i)
-        history.Add(run.Next());
+    FillWithSampleRun(history, run);
     CPopulationPlot plot;
     plot.resize(size);
     plot.SetHistory(&history);

@@ -25,3 +25,11 @@ private:
     std::uint64_t m_state = 1;
     std::uint32_t m_population = 300000;
 };
+
+// Fills a history to its whole length from the sample run, which goes on from there.
+inline void FillWithSampleRun(CPopulationHistory& history, CSampleRun& run)
+{
+    history.Restart(run.Next());
+    for (std::size_t i = 1; i < history.Length(); ++i)
+        history.Add(run.Next());
+}

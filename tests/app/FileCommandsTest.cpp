@@ -34,7 +34,7 @@ private slots:
     void fileOnTheCommandLineIsOpened()
     {
         m_sandbox->Write("Speed", 90);
-        const QString path = WriteFile("ship.rle3", SHIP);
+        const QString path = m_sandbox->WriteFile("ship.rle3", SHIP);
         Start(path);
         QCOMPARE(Frame()->windowTitle(), QString("ship.rle3 - Ostrel"));
         QCOMPARE(Doc()->m_slide.GetCellCount(), 14u);
@@ -49,7 +49,7 @@ private slots:
     // A file that was not read as a pattern never becomes the document's file.
     void unreadableFileOnTheCommandLineIsNeverOverwritten()
     {
-        const QString path = WriteFile("notes.txt", "Dear diary,\n");
+        const QString path = m_sandbox->WriteFile("notes.txt", "Dear diary,\n");
         QString message;
         WhenModal<QMessageBox>(
             [&message](QMessageBox* box)
@@ -77,8 +77,9 @@ private slots:
     void openOffersThePatternTypesAndReplacesTheSlide()
     {
         Start();
-        const QString path = WriteFile("glider.rle", "#N Glider\nx = 3, y = 3, rule = B36/S23\n"
-                                                     "bob$2bo$3o!\n");
+        const QString path =
+            m_sandbox->WriteFile("glider.rle", "#N Glider\nx = 3, y = 3, rule = B36/S23\n"
+                                               "bob$2bo$3o!\n");
         QStringList offered;
         WhenFileDialog(
             [&](QFileDialog* dialog)
@@ -171,15 +172,6 @@ private:
         return dynamic_cast<COstrelDoc*>(m_app->GetDocTemplate()->GetDocument());
     }
 
-    QString WriteFile(const QString& name, const QByteArray& text) const
-    {
-        const QString path = m_sandbox->Path() + "/" + name;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(text);
-        return path;
-    }
     static QByteArray ReadFile(const QString& path)
     {
         QFile file(path);

@@ -228,9 +228,10 @@ private slots:
         CHintView view;
         doc.AddView(&view);
         const QByteArray profile = m_sandbox->ReadProfile();
-        const QString path = WriteFile("ship.rle3", "3D version=1 size=40 pos=19,18,18\n"
-                                                    "x=2 y=4 z=4 rule=3D4,7/5,8\n"
-                                                    "$bo$bo/bo$bo$bo$oo/oo$bo$bo$bo/$bo$bo!\n");
+        const QString path =
+            m_sandbox->WriteFile("ship.rle3", "3D version=1 size=40 pos=19,18,18\n"
+                                              "x=2 y=4 z=4 rule=3D4,7/5,8\n"
+                                              "$bo$bo/bo$bo$bo$oo/oo$bo$bo$bo/$bo$bo!\n");
         QVERIFY(doc.OnOpenDocument(path));
         QCOMPARE(Size(doc.m_slide), (std::array<int, 3>{40, 40, 40}));
         QCOMPARE(QString::fromStdString(FormatRule(GetRules(doc.m_slide))), QString("3D4,7/5,8"));
@@ -249,7 +250,7 @@ private slots:
         QVERIFY(doc.OnNewDocument());
         const CPattern before = PatternFromSlide(doc.m_slide);
         const QString path =
-            WriteFile("bad.rle3", "3D version=1 size=10\nx=2 y=1 z=1 rule=3D/\n3o!");
+            m_sandbox->WriteFile("bad.rle3", "3D version=1 size=10\nx=2 y=1 z=1 rule=3D/\n3o!");
         QString text;
         WhenModal<QMessageBox>(
             [&text](QMessageBox* box)
@@ -293,7 +294,7 @@ private slots:
     {
         COstrelDoc doc;
         QVERIFY(doc.OnNewDocument()); // a 3D slide: no 2D file can hold it
-        const QString path = WriteFile("flat.rle", "x = 3, y = 1\n3o!\n");
+        const QString path = m_sandbox->WriteFile("flat.rle", "x = 3, y = 1\n3o!\n");
         QString text;
         WhenModal<QMessageBox>(
             [&text](QMessageBox* box)
@@ -320,16 +321,6 @@ private:
         }
         long m_hint = -1;
     };
-
-    QString WriteFile(const QString& name, const QByteArray& text) const
-    {
-        const QString path = m_sandbox->Path() + "/" + name;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(text);
-        return path;
-    }
 };
 
 QTEST_MAIN(OstrelDocTest)

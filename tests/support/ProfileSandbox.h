@@ -32,6 +32,17 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Writes a file of the test's own beside the profile and returns its path.
+    QString WriteFile(const QString& name, const QByteArray& text) const
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(text);
+        return path;
+    }
+
     void Write(const QString& key, const QVariant& value) const
     {
         QSettings settings(QStringLiteral("NORVEX"), QStringLiteral("Ostrel"));
