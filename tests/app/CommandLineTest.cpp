@@ -285,7 +285,10 @@ private slots:
         if (xvfb.isEmpty())
             QSKIP("Xvfb is not installed (apt-get install xvfb)");
         QProcess server;
-        server.start(xvfb, {m_freeDisplay, "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        // Without -noreset the server resets whenever its last client leaves, and refuses
+        // connections while it does: the probe's own visits would make the test flaky.
+        server.start(xvfb,
+                     {m_freeDisplay, "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
         QVERIFY(server.waitForStarted());
         auto stop = qScopeGuard(
             [&]
