@@ -387,9 +387,7 @@ void COstrelView::SimulationTick()
     work.slide = &doc->m_slide;
     work.renderer = &m_renderer;
     work.autoSpawn = m_autoSpawn;
-    work.lastPopulation = m_lastPopulation;
-    work.stagnationCount = m_stagnationCount;
-    work.stagnationLimit = STAGNATION_LIMIT;
+    work.spawn = m_spawn;
     // Without a back buffer yet, the step alone.
     if (m_backBuffer)
     {
@@ -437,9 +435,7 @@ void COstrelView::StartTick()
     work.surface = job->surface.get();
     work.params = MakeRenderParams();
     work.autoSpawn = m_autoSpawn;
-    work.lastPopulation = m_lastPopulation;
-    work.stagnationCount = m_stagnationCount;
-    work.stagnationLimit = STAGNATION_LIMIT;
+    work.spawn = m_spawn;
     job->shownCounts = CountsOf(doc->m_slide);
     CTickJob* running = job.get();
     m_job = std::move(job);
@@ -502,8 +498,7 @@ void COstrelView::FinishTick()
 
 void COstrelView::ApplyTick(const CTickWork& work)
 {
-    m_lastPopulation = work.lastPopulation;
-    m_stagnationCount = work.stagnationCount;
+    m_spawn = work.spawn;
     if (work.failure)
     {
         OnSimStop();

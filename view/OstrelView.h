@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AutoSpawn.h"
 #include "PopulationHistory.h"
 #include "RasterSurface.h"
 #include "Renderer.h"
@@ -95,12 +96,11 @@ public:
     double GetZoom() const { return m_zoom; }
     bool IsAutoSpin() const { return m_autoSpin; }
     bool IsAutoSpawn() const { return m_autoSpawn; }
-    int GetStagnationCount() const { return m_stagnationCount; }
+    int GetStagnationCount() const { return m_spawn.GetStagnationCount(); }
 
     static constexpr int SIM_TIMER = 0;
     static constexpr double MIN_ZOOM = 1.0;
     static constexpr double MAX_ZOOM = 40.0;
-    static constexpr int STAGNATION_LIMIT = 10;
     static constexpr int MAX_BACK_BUFFER_SIDE = 8192;
 
 protected:
@@ -137,8 +137,7 @@ private:
     double m_zoom = 14.0;
     bool m_autoSpin = false;
     bool m_autoSpawn = true;
-    std::uint32_t m_lastPopulation = 0;
-    std::int32_t m_stagnationCount = 0;
+    CAutoSpawn m_spawn;
     std::int32_t m_clientWidth = 0;
     std::int32_t m_clientHeight = 0;
     std::int32_t m_lastMouseX = 0;

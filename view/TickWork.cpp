@@ -15,19 +15,7 @@ void CTickWork::Run()
         try
         {
             if (autoSpawn)
-            {
-                const std::uint32_t population = slide->GetCellCount();
-                if (population == lastPopulation)
-                    ++stagnationCount;
-                else
-                    stagnationCount = 0;
-                if (stagnationCount > stagnationLimit)
-                {
-                    slide->RandomCluster(false);
-                    stagnationCount = 0;
-                }
-                lastPopulation = population;
-            }
+                spawn.BeforeStep(*slide);
             slide->Step();
         }
         catch (const std::bad_alloc&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AutoSpawn.h"
 #include "PopulationHistory.h"
 #include "Renderer.h"
 
@@ -22,9 +23,7 @@ struct CTickWork
     CRasterSurface* surface = nullptr; // null: the step alone
     CRenderParams params{};
     bool autoSpawn = false;
-    std::uint32_t lastPopulation = 0;
-    std::int32_t stagnationCount = 0;
-    std::int32_t stagnationLimit = 0;
+    CAutoSpawn spawn;
 
     // Results
     std::uint32_t simulateTime = 0;

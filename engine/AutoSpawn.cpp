@@ -16,7 +16,7 @@ bool CAutoSpawn::BeforeStep(CSlide& slide)
         m_stagnationCount = 0;
         spawned = true;
     }
-    // The count read before the cluster, as the window keeps it.
+    // The count read before the cluster is the one compared next time.
     m_lastPopulation = population;
     return spawned;
 }
