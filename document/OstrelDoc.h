@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DisplayDefaults.h"
 #include "Document.h"
 #include "DrawStyle.h"
 #include "Slide.h"
@@ -51,8 +52,8 @@ public:
     std::uint32_t Color2 = DEFAULT_COLOR2;
 
     static constexpr std::int32_t DEFAULT_SPEED = 60;
-    static constexpr std::uint32_t DEFAULT_COLOR1 = 13438215; // 0x00CD0D07: deep blue
-    static constexpr std::uint32_t DEFAULT_COLOR2 = 5460991;  // 0x005353FF: light red
+    static constexpr std::uint32_t DEFAULT_COLOR1 = DEFAULT_FAR_COLOR;
+    static constexpr std::uint32_t DEFAULT_COLOR2 = DEFAULT_NEAR_COLOR;
     static constexpr double PRESET_ZOOM = 5.0;
     static constexpr double CONFIG_ZOOM = 2.0;
     static constexpr int PRESET_SIZE = 100;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AutoSpawn.h"
+#include "DisplayDefaults.h"
 #include "PopulationHistory.h"
 #include "RasterSurface.h"
 #include "Renderer.h"
@@ -132,9 +133,9 @@ private:
     static int WrapAngle(int angle);
 
     CRenderer m_renderer;
-    std::int32_t m_angleX = 140;
-    std::int32_t m_angleY = 45;
-    double m_zoom = 14.0;
+    std::int32_t m_angleX = START_ANGLE_X;
+    std::int32_t m_angleY = START_ANGLE_Y;
+    double m_zoom = START_ZOOM;
     bool m_autoSpin = false;
     bool m_autoSpawn = true;
     CAutoSpawn m_spawn;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DisplayDefaults.h"
 #include "RuleNotation.h"
 
 #include <QString>
@@ -36,13 +37,13 @@ struct CRunOptions
     std::int64_t every = 1;
     int imageWidth = 1000;
     int imageHeight = 1000;
-    int angleX = 140;
-    int angleY = 45;
-    double zoom = 14.0;
+    int angleX = START_ANGLE_X;
+    int angleY = START_ANGLE_Y;
+    double zoom = START_ZOOM;
     int style = 0;
     // The window's default colours, 0x00BBGGRR: deep blue far, light red near.
-    std::uint32_t color1 = 13438215;
-    std::uint32_t color2 = 5460991;
+    std::uint32_t color1 = DEFAULT_FAR_COLOR;
+    std::uint32_t color2 = DEFAULT_NEAR_COLOR;
 
     std::string save;
     bool quiet = false;

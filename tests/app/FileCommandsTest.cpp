@@ -1,5 +1,6 @@
 #include "CommandIds.h"
 #include "DocTemplate.h"
+#include "FileDialogAnswer.h"
 #include "MainFrm.h"
 #include "OstrelApp.h"
 #include "OstrelDoc.h"
@@ -85,8 +86,7 @@ private slots:
             [&](QFileDialog* dialog)
             {
                 offered = dialog->nameFilters();
-                dialog->selectFile(path);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                AnswerFileDialog(dialog, path);
             });
         QVERIFY(Frame()->SendCommand(ID_FILE_OPEN));
         QCOMPARE(offered, (QStringList{"3D Life patterns (*.rle3)", "2D Life patterns (*.rle)",
@@ -109,8 +109,7 @@ private slots:
         WhenFileDialog(
             [this](QFileDialog* dialog)
             {
-                dialog->selectFile(m_sandbox->Path() + "/mine"); // no suffix typed
-                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                AnswerFileDialog(dialog, m_sandbox->Path() + "/mine"); // no suffix typed
             });
         QVERIFY(Frame()->SendCommand(ID_FILE_SAVE_AS));
         const QString path = m_sandbox->Path() + "/mine.rle3";

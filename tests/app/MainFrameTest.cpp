@@ -1,6 +1,7 @@
 #include "CommandIds.h"
 #include "ControlBars.h"
 #include "DocTemplate.h"
+#include "FileDialogAnswer.h"
 #include "Images.h"
 #include "LockKeys.h"
 #include "MainFrm.h"
@@ -46,16 +47,6 @@ public:
     int m_count = 0;
 };
 
-// Types the file's path and accepts. selectFile() leaves the name box alone once it has the
-// focus, so the name is typed into the box itself.
-void Answer(QFileDialog* dialog, const QString& path)
-{
-    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(path);
-    else
-        dialog->selectFile(path);
-    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-}
 } // namespace
 
 // The running program: the frame's menu, toolbar, keys, status bar and panel, the About box,
@@ -497,7 +488,7 @@ private slots:
                             refusal = box->text();
                             box->accept();
                         });
-                Answer(dialog, path);
+                AnswerFileDialog(dialog, path);
             });
         QVERIFY(m_frame->SendCommand(ID_FILE_OPEN));
         if (opens)
@@ -561,7 +552,7 @@ private slots:
                 // The command is at work: the timer's ticks wait for it.
                 m_view->StartTick();
                 tickedDuringDialog = m_view->IsTickRunning();
-                Answer(dialog, path);
+                AnswerFileDialog(dialog, path);
             });
         QVERIFY(m_frame->SendCommand(ID_FILE_SAVE_PICTURE));
         QVERIFY(!tickedDuringDialog);

@@ -1,4 +1,5 @@
 #include "DocTemplate.h"
+#include "FileDialogAnswer.h"
 #include "FrameworkFixtures.h"
 #include "MessageBox.h"
 #include "ProfileSandbox.h"
@@ -173,8 +174,7 @@ private slots:
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             ++asked;
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            AnswerFileDialog(dialog, path);
         };
         QTimer::singleShot(0, this, answer);
         QVERIFY(AfxGetMainWnd()->SendCommand(57603));
@@ -198,8 +198,7 @@ private slots:
             [&](QFileDialog* dialog)
             {
                 offered = dialog->nameFilters();
-                dialog->selectFile(m_sandbox->Path() + "/typed");
-                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                AnswerFileDialog(dialog, m_sandbox->Path() + "/typed");
             });
         QVERIFY(AfxGetMainWnd()->SendCommand(ID_FILE_SAVE_AS));
         QCOMPARE(offered, (QStringList{"Log files (*.log)", "All files (*)"}));
