@@ -20,7 +20,7 @@ struct CRunText
 constexpr int MAX_THREADS = 1024;
 constexpr std::int64_t MAX_GENERATIONS = 1000000000;
 
-struct COptionSpec
+struct COptionEntry
 {
     const char* name;
     const char* valueName; // null for a flag
@@ -28,7 +28,7 @@ struct COptionSpec
 };
 
 // In the order the usage lists them.
-const COptionSpec OPTION_SPECS[] = {
+const COptionEntry OPTION_TABLE[] = {
     {"preset", "2d|3d", QT_TRANSLATE_NOOP("ostrel_run", "Start from the 2D or 3D preset (3d).")},
     {"size", "X[,Y,Z]",
      QT_TRANSLATE_NOOP("ostrel_run", "Box size: one number for a cube (a square in 2D), X,Y for "
@@ -298,11 +298,11 @@ CParserOptions DescribeOptions(QCommandLineParser& parser)
                            Tr("Show the version."))};
     parser.addOption(result.help);
     parser.addOption(result.version);
-    for (const COptionSpec& spec : OPTION_SPECS)
+    for (const COptionEntry& entry : OPTION_TABLE)
     {
-        QCommandLineOption option(QString::fromLatin1(spec.name), Tr(spec.description));
-        if (spec.valueName)
-            option.setValueName(QString::fromLatin1(spec.valueName));
+        QCommandLineOption option(QString::fromLatin1(entry.name), Tr(entry.description));
+        if (entry.valueName)
+            option.setValueName(QString::fromLatin1(entry.valueName));
         parser.addOption(option);
     }
     parser.addPositionalArgument(
