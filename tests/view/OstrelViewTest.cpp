@@ -298,10 +298,7 @@ private slots:
 
     void stepStopsTimerAndAdvancesOneGeneration()
     {
-        m_doc->m_slide.Preset2D(100);
-        m_doc->m_slide.EraseAll();
-        for (int y = 49; y <= 51; ++y)
-            m_doc->m_slide.AddCell(50, y, 0, true); // a blinker
+        PlaceBlinker();
         QVERIFY(m_view->IsTimerRunning(COstrelView::SIM_TIMER));
         QVERIFY(m_view->OnCmdMsg(ID_SIM_STEP, CCmdCode::Execute, nullptr));
         QVERIFY(!m_view->IsTimerRunning(COstrelView::SIM_TIMER));
@@ -315,10 +312,7 @@ private slots:
     void stepShortOfMemoryStopsTheRunAndTells()
     {
         CSlide& slide = m_doc->m_slide;
-        slide.Preset2D(100);
-        slide.EraseAll();
-        for (int y = 49; y <= 51; ++y)
-            slide.AddCell(50, y, 0, true); // a blinker
+        PlaceBlinker();
         m_doc->UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
         m_view->OnViewAutoSpawn(); // off: only the step allocates
         QVERIFY(m_view->IsTimerRunning(COstrelView::SIM_TIMER));
@@ -348,10 +342,7 @@ private slots:
     void timerTicksMakeEachGenerationAndItsPicture()
     {
         CSlide& slide = m_doc->m_slide;
-        slide.Preset2D(100);
-        slide.EraseAll();
-        for (int y = 49; y <= 51; ++y)
-            slide.AddCell(50, y, 0, true); // a blinker
+        PlaceBlinker();
         m_doc->UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
         m_doc->Speed = 10;
         m_view->OnSimStart();
@@ -649,6 +640,16 @@ private slots:
     }
 
 private:
+    // A vertical blinker in the middle of the 2D preset's slide, nothing else.
+    void PlaceBlinker()
+    {
+        CSlide& slide = m_doc->m_slide;
+        slide.Preset2D(100);
+        slide.EraseAll();
+        for (int y = 49; y <= 51; ++y)
+            slide.AddCell(50, y, 0, true);
+    }
+
     std::unique_ptr<COstrelDoc> m_doc;
     std::unique_ptr<COstrelView> m_view;
 };
