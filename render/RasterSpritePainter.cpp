@@ -16,8 +16,7 @@ constexpr int kCachedRadius = 255;
 // Bits a..b-1 of a word, 0 <= a < b <= 64.
 std::uint64_t RangeBits(int a, int b)
 {
-    const std::uint64_t high = b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
-    return high & ~((std::uint64_t{1} << a) - 1);
+    return ~std::uint64_t{0} >> (64 - b) & ~std::uint64_t{0} << a;
 }
 
 // Sets or clears bits b..e-1 of a row of words.
@@ -93,35 +92,32 @@ void CRasterSpritePainter::Reset(int width, int rowBegin, int rowEnd)
     m_fullBlocks.assign(static_cast<std::size_t>(blockRows) * m_blockWordsPerRow, 0);
 }
 
-bool CRasterSpritePainter::AllSet(const std::vector<std::uint64_t>& bits, int wordsPerRow, int x0,
-                                  int x1, int y0, int y1)
+inline bool CRasterSpritePainter::AllSet(const std::vector<std::uint64_t>& bits, int wordsPerRow,
+                                         int x0, int x1, int y0, int y1)
 {
+    const std::uint64_t* word = bits.data() + static_cast<std::size_t>(y0) * wordsPerRow;
     if (x0 / 64 == x1 / 64)
     {
         // The common case: the span lies in one word of each row.
         const std::uint64_t want = RangeBits(x0 % 64, x1 % 64 + 1);
-        const std::uint64_t* word =
-            bits.data() + static_cast<std::size_t>(y0) * wordsPerRow + x0 / 64;
+        word += x0 / 64;
         for (int y = y0; y <= y1; ++y, word += wordsPerRow)
             if ((*word & want) != want)
                 return false;
         return true;
     }
-    for (int y = y0; y <= y1; ++y)
-    {
-        const std::uint64_t* words = bits.data() + static_cast<std::size_t>(y) * wordsPerRow;
+    for (int y = y0; y <= y1; ++y, word += wordsPerRow)
         for (int w = x0 / 64; w <= x1 / 64; ++w)
         {
             const std::uint64_t want =
                 RangeBits(std::max(x0 - w * 64, 0), std::min(x1 - w * 64 + 1, 64));
-            if ((words[w] & want) != want)
+            if ((word[w] & want) != want)
                 return false;
         }
-    }
     return true;
 }
 
-bool CRasterSpritePainter::Covered(int c0, int c1, int r0, int r1) const
+inline bool CRasterSpritePainter::Covered(int c0, int c1, int r0, int r1) const
 {
     const int y0 = r0 - m_rowBegin, y1 = r1 - 1 - m_rowBegin;
     // Blocks first: behind the nearest layers most sprites end here.
@@ -143,18 +139,25 @@ void CRasterSpritePainter::UpdateCover(int c0, int c1, int r0, int r1)
         const std::uint64_t* rows =
             m_covered.data() + static_cast<std::size_t>(ty) * kTile * m_wordsPerRow;
         // One word of mask holds a row of eight tiles: ANDed over the tile's eight rows, a
-        // byte of 0xff marks a tile covered whole.
+        // byte of 0xff marks a tile covered whole. Words whose tiles in the box are all
+        // covered already are not read.
         for (int w = c0 / 64; w <= (c1 - 1) / 64; ++w)
         {
+            const int shift = w % 8 * 8;
+            std::uint64_t& tileWord = tiles[w / 8];
+            const int first = std::max(tx0 - w * 8, 0), last = std::min(tx1 - w * 8, 7);
+            std::uint64_t open = RangeBits(first + shift, last + 1 + shift) & ~tileWord;
+            if (open == 0)
+                continue;
             std::uint64_t all = rows[w];
             for (int j = 1; j < kTile; ++j)
                 all &= rows[j * m_wordsPerRow + w];
-            for (int tx = std::max(tx0, w * 8); tx <= std::min(tx1, w * 8 + 7); ++tx)
+            for (; open != 0; open &= open - 1)
             {
-                const std::uint64_t bit = std::uint64_t{1} << (tx % 64);
-                if ((all >> (tx % 8) * 8 & 0xffu) == 0xffu && !(tiles[tx / 64] & bit))
+                const int bit = std::countr_zero(open);
+                if ((all >> (bit - shift) * 8 & 0xffu) == 0xffu)
                 {
-                    tiles[tx / 64] |= bit;
+                    tileWord |= std::uint64_t{1} << bit;
                     newTile = true;
                 }
             }
@@ -225,6 +228,9 @@ void CRasterSpritePainter::Paint(const CRasterCanvas& canvas, int rowBegin, int 
         const std::int64_t side = 2 * std::int64_t{s.r};
         const std::int64_t offset = circle ? s.r : side;
         const std::int64_t left = s.x - offset, top = s.y - offset;
+        // Half the sprites lie in the other band: they are passed over first.
+        if (top >= rowEnd || top + side <= rowBegin)
+            continue;
         const int c0 = static_cast<int>(std::max<std::int64_t>(left, 0));
         const int c1 = static_cast<int>(std::min<std::int64_t>(left + side, canvas.width));
         const int r0 = static_cast<int>(std::max<std::int64_t>(top, rowBegin));
@@ -258,6 +264,13 @@ void CRasterSpritePainter::Paint(const CRasterCanvas& canvas, int rowBegin, int 
                 std::uint32_t* line = canvas.pixels + static_cast<std::size_t>(row) * canvas.width;
                 std::uint64_t* covered =
                     m_covered.data() + static_cast<std::size_t>(row - rowBegin) * m_wordsPerRow;
+                // Most rows that reach this far are covered already, mostly within one word.
+                if (b / 64 == (e - 1) / 64)
+                {
+                    const std::uint64_t want = RangeBits(b % 64, (e - 1) % 64 + 1);
+                    if ((covered[b / 64] & want) == want)
+                        continue;
+                }
                 painted |= PaintRun(line, covered, b, e, left + shapeRow.fillBegin,
                                     left + shapeRow.fillEnd, fillPixel, rimPixel);
             }
