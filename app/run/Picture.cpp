@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,9 +16,17 @@
 
 namespace
 {
-// A band of this many pixels or more is worth a thread of its own.
-constexpr std::size_t BAND_PIXELS = 1 << 17;
+// A band of this many pixels or more is worth a thread of its own: a mostly black picture
+// takes about 0.2 ns a pixel, a full one about 2 ns, against some 0.1 ms to start a thread
+// that takes a core from the engine while the run steps on.
+constexpr std::size_t BAND_PIXELS = 1 << 22;
 constexpr int MAX_BANDS = 8;
+
+constexpr std::uint32_t RGB_MASK = 0xffffff;
+constexpr int MIN_MATCH = 3;
+constexpr int MAX_MATCH = 258;
+constexpr std::size_t MAX_DISTANCE = 32768;
+constexpr std::uint32_t ADLER_BASE = 65521;
 
 void PutBigEndian(std::vector<unsigned char>& out, std::uint32_t value)
 {
@@ -36,55 +45,310 @@ void PutChunk(std::vector<unsigned char>& out, const char* type, const unsigned 
     PutBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
+// A code of deflate's fixed Huffman table with its extra bits, ready for the stream: deflate
+// sends Huffman codes from their top bit, everything else from the bottom bit.
+struct CCode
+{
+    std::uint32_t bits = 0;
+    int length = 0;
+};
+
+constexpr std::uint32_t Reversed(std::uint32_t code, int length)
+{
+    std::uint32_t out = 0;
+    for (int i = 0; i < length; ++i)
+        out |= (code >> i & 1u) << (length - 1 - i);
+    return out;
+}
+
+constexpr CCode FixedLiteral(int symbol)
+{
+    if (symbol < 144)
+        return {Reversed(0x30u + symbol, 8), 8};
+    if (symbol < 256)
+        return {Reversed(0x190u + (symbol - 144), 9), 9};
+    if (symbol < 280)
+        return {Reversed(symbol - 256u, 7), 7};
+    return {Reversed(0xc0u + (symbol - 280), 8), 8};
+}
+
+constexpr std::array<CCode, 256> LITERALS = []
+{
+    std::array<CCode, 256> codes{};
+    for (int v = 0; v < 256; ++v)
+        codes[v] = FixedLiteral(v);
+    return codes;
+}();
+
+constexpr CCode END_OF_BLOCK = FixedLiteral(256);
+
+// Each match length's symbol and extra bits in one code.
+constexpr std::array<CCode, MAX_MATCH + 1> LENGTHS = []
+{
+    constexpr int base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                              31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    constexpr int extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    std::array<CCode, MAX_MATCH + 1> codes{};
+    for (int length = MIN_MATCH; length <= MAX_MATCH; ++length)
+    {
+        int i = 28;
+        while (base[i] > length)
+            --i;
+        const CCode symbol = FixedLiteral(257 + i);
+        codes[length] = {symbol.bits | static_cast<std::uint32_t>(length - base[i])
+                                           << symbol.length,
+                         symbol.length + extra[i]};
+    }
+    return codes;
+}();
+
+constexpr CCode DistanceCode(std::size_t distance)
+{
+    constexpr int base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                              33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                              1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    int i = 29;
+    while (static_cast<std::size_t>(base[i]) > distance)
+        --i;
+    const int extra = i < 4 ? 0 : i / 2 - 1;
+    return {Reversed(i, 5) | static_cast<std::uint32_t>(distance - base[i]) << 5, 5 + extra};
+}
+
+// Adds n zero bytes to an Adler-32 sum without reading them: the first sum stays, the second
+// grows by n times the first.
+uLong AdlerOfZeros(uLong adler, std::size_t n)
+{
+    const std::uint32_t a = adler & 0xffff;
+    const std::uint32_t b = adler >> 16 & 0xffff;
+    const std::uint64_t grown = (b + static_cast<std::uint64_t>(n % ADLER_BASE) * a) % ADLER_BASE;
+    return static_cast<uLong>(grown << 16 | a);
+}
+
+bool IsBlack(std::uint32_t pixel)
+{
+    return (pixel & RGB_MASK) == 0;
+}
+
+// The black pixels a row starts with; blocks of pixels are tested at once, as the pictures
+// are mostly black.
+int LeadingBlack(const std::uint32_t* row, int width)
+{
+    constexpr int BLOCK = 16;
+    int x = 0;
+    for (; x + BLOCK <= width; x += BLOCK)
+    {
+        std::uint32_t any = 0;
+        for (int i = 0; i < BLOCK; ++i)
+            any |= row[x + i];
+        if (any & RGB_MASK)
+            break;
+    }
+    while (x < width && IsBlack(row[x]))
+        ++x;
+    return x;
+}
+
+int TrailingBlack(const std::uint32_t* row, int width)
+{
+    int x = width;
+    while (x > 0 && IsBlack(row[x - 1]))
+        --x;
+    return width - x;
+}
+
+// Rows of RGB scan lines, each a filter byte of 0 and then R, G, B, in one block of deflate's
+// fixed codes. Runs of zero bytes (black, and the filter bytes between black rows) are
+// repeats of the byte before; a pixel is a repeat of the one to its left or above, or sent as
+// it is.
+class CBandEncoder
+{
+public:
+    CBandEncoder(const std::uint32_t* pixels, int width)
+        : m_pixels(pixels), m_width(width), m_lineSize(1 + 3 * static_cast<std::size_t>(width)),
+          m_upDistance(DistanceCode(m_lineSize)), m_leftDistance(DistanceCode(3)),
+          m_zeroDistance(DistanceCode(1)), m_rgb(3 * static_cast<std::size_t>(width))
+    {
+    }
+
+    // Rows [first, last): every band but the last ends on a byte boundary so the bands join
+    // into one stream; each may refer back to the rows before it, which the reader has.
+    void Encode(int first, int last, bool final)
+    {
+        Put(final ? 1u : 0u, 1);
+        Put(1, 2);
+        if (first > 0)
+            m_lastZero = (Row(first - 1)[m_width - 1] & 0xff) == 0;
+        for (int y = first; y < last; ++y)
+            EncodeRow(y);
+        FlushZeros();
+        Put(END_OF_BLOCK);
+        if (!final)
+        {
+            // An empty stored block: it starts on the next byte and ends on a byte.
+            Put(0, 3);
+            AlignToByte();
+            Put(0xffff0000u, 32);
+        }
+        AlignToByte();
+        m_rawSize = m_lineSize * static_cast<std::size_t>(last - first);
+    }
+
+    std::vector<unsigned char>& Deflated() { return m_out; }
+    uLong Adler() const { return m_adler; }
+    std::size_t RawSize() const { return m_rawSize; }
+
+private:
+    const std::uint32_t* Row(int y) const
+    {
+        return m_pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+    }
+
+    void EncodeRow(int y)
+    {
+        const std::uint32_t* row = Row(y);
+        const int lead = LeadingBlack(row, m_width);
+        if (lead == m_width)
+        {
+            Zeros(m_lineSize);
+            m_adler = AdlerOfZeros(m_adler, m_lineSize);
+            return;
+        }
+        const int end = m_width - TrailingBlack(row, m_width);
+        Zeros(1 + 3 * static_cast<std::size_t>(lead));
+        m_adler = AdlerOfZeros(m_adler, 1 + 3 * static_cast<std::size_t>(lead));
+        // Matching the row above needs it inside deflate's reach.
+        const std::uint32_t* above = y > 0 && m_lineSize <= MAX_DISTANCE ? Row(y - 1) : nullptr;
+        unsigned char* rgb = m_rgb.data();
+        for (int x = lead; x < end; ++x)
+        {
+            *rgb++ = static_cast<unsigned char>(row[x] >> 16);
+            *rgb++ = static_cast<unsigned char>(row[x] >> 8);
+            *rgb++ = static_cast<unsigned char>(row[x]);
+        }
+        m_adler = adler32(m_adler, m_rgb.data(), static_cast<uInt>(rgb - m_rgb.data()));
+        for (int x = lead; x < end;)
+        {
+            const std::uint32_t pixel = row[x] & RGB_MASK;
+            if (pixel == 0)
+            {
+                Zeros(3);
+                ++x;
+                continue;
+            }
+            FlushZeros();
+            int up = 0;
+            if (above)
+                while (x + up < end && ((row[x + up] ^ above[x + up]) & RGB_MASK) == 0)
+                    ++up;
+            int left = 0;
+            if (x > 0)
+                while (x + left < end && (row[x + left] & RGB_MASK) == (row[x - 1] & RGB_MASK))
+                    ++left;
+            if (up == 0 && left == 0)
+            {
+                Put(LITERALS[pixel >> 16]);
+                Put(LITERALS[pixel >> 8 & 0xff]);
+                Put(LITERALS[pixel & 0xff]);
+                ++x;
+            }
+            else
+            {
+                const int run = std::max(up, left);
+                Copy(3 * static_cast<std::size_t>(run), up >= left ? m_upDistance : m_leftDistance);
+                x += run;
+            }
+            m_lastZero = (row[x - 1] & 0xff) == 0;
+        }
+        Zeros(3 * static_cast<std::size_t>(m_width - end));
+        m_adler = AdlerOfZeros(m_adler, 3 * static_cast<std::size_t>(m_width - end));
+    }
+
+    void Zeros(std::size_t n) { m_zeros += n; }
+
+    void FlushZeros()
+    {
+        if (m_zeros == 0)
+            return;
+        if (!m_lastZero)
+        {
+            Put(LITERALS[0]);
+            --m_zeros;
+        }
+        // Whole matches, then what is too short for one as single bytes.
+        const std::size_t tail = m_zeros % MAX_MATCH;
+        Copy(m_zeros - tail, m_zeroDistance);
+        if (tail >= MIN_MATCH)
+            Copy(tail, m_zeroDistance);
+        else
+            for (std::size_t i = 0; i < tail; ++i)
+                Put(LITERALS[0]);
+        m_lastZero = true;
+        m_zeros = 0;
+    }
+
+    // n bytes repeated from the distance, in matches of the longest length; n is a whole
+    // number of them or of pixels (the longest length is 86 pixels), so none is too short.
+    void Copy(std::size_t n, CCode distance)
+    {
+        while (n > 0)
+        {
+            const std::size_t length = std::min<std::size_t>(n, MAX_MATCH);
+            Put(LENGTHS[length]);
+            Put(distance);
+            n -= length;
+        }
+    }
+
+    void Put(CCode code) { Put(code.bits, code.length); }
+
+    void Put(std::uint32_t bits, int length)
+    {
+        m_bits |= static_cast<std::uint64_t>(bits) << m_count;
+        m_count += length;
+        while (m_count >= 8)
+        {
+            m_out.push_back(static_cast<unsigned char>(m_bits));
+            m_bits >>= 8;
+            m_count -= 8;
+        }
+    }
+
+    void AlignToByte()
+    {
+        if (m_count > 0)
+            Put(0, 8 - m_count);
+    }
+
+    const std::uint32_t* m_pixels;
+    int m_width;
+    std::size_t m_lineSize;
+    CCode m_upDistance, m_leftDistance, m_zeroDistance;
+    std::vector<unsigned char> m_rgb;
+    std::vector<unsigned char> m_out;
+    std::uint64_t m_bits = 0;
+    int m_count = 0;
+    std::size_t m_zeros = 0;
+    bool m_lastZero = false;
+    uLong m_adler = 1;
+    std::size_t m_rawSize = 0;
+};
+
 struct CBand
 {
     std::vector<unsigned char> deflated;
     uLong adler = 1;
     std::size_t rawSize = 0;
-    bool ok = false;
 };
 
-// Rows [first, last) as PNG scan lines (a filter byte of 0, then R, G, B) in raw deflate;
-// every band but the last ends on a byte boundary so the bands join into one stream.
 CBand DeflateRows(const std::uint32_t* pixels, int width, int first, int last, bool final)
 {
-    CBand band;
-    z_stream stream = {};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return band;
-    const std::size_t lineSize = 1 + 3 * static_cast<std::size_t>(width);
-    std::vector<unsigned char> line(lineSize);
-    band.deflated.resize(deflateBound(&stream, lineSize * static_cast<std::size_t>(last - first)) +
-                         64);
-    stream.next_out = band.deflated.data();
-    stream.avail_out = static_cast<uInt>(band.deflated.size());
-    bool ok = true;
-    for (int y = first; y < last && ok; ++y)
-    {
-        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
-        line[0] = 0;
-        for (int x = 0; x < width; ++x)
-        {
-            // 0xffRRGGBB.
-            line[1 + 3 * x] = static_cast<unsigned char>(row[x] >> 16);
-            line[2 + 3 * x] = static_cast<unsigned char>(row[x] >> 8);
-            line[3 + 3 * x] = static_cast<unsigned char>(row[x]);
-        }
-        band.adler = adler32(band.adler, line.data(), static_cast<uInt>(lineSize));
-        stream.next_in = line.data();
-        stream.avail_in = static_cast<uInt>(lineSize);
-        const int flush = y + 1 < last ? Z_NO_FLUSH : (final ? Z_FINISH : Z_FULL_FLUSH);
-        const int status = deflate(&stream, flush);
-        ok = stream.avail_in == 0 && (status == Z_OK || status == Z_STREAM_END);
-    }
-    band.rawSize = lineSize * static_cast<std::size_t>(last - first);
-    band.deflated.resize(band.deflated.size() - stream.avail_out);
-    band.ok = ok;
-    deflateEnd(&stream);
-    return band;
+    CBandEncoder encoder(pixels, width);
+    encoder.Encode(first, last, final);
+    return {std::move(encoder.Deflated()), encoder.Adler(), encoder.RawSize()};
 }
 
-// The whole file in memory; empty on failure.
+// The whole file in memory.
 std::vector<unsigned char> EncodePng(const std::uint32_t* pixels, int width, int height)
 {
     const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -121,8 +385,6 @@ std::vector<unsigned char> EncodePng(const std::uint32_t* pixels, int width, int
     uLong adler = 1;
     for (const CBand& band : done)
     {
-        if (!band.ok)
-            return {};
         idat.insert(idat.end(), band.deflated.begin(), band.deflated.end());
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawSize));
     }
@@ -148,9 +410,12 @@ bool WritePicture(const CRasterSurface& surface, const std::string& path, std::s
         error = "the picture is empty";
         return false;
     }
-    const std::vector<unsigned char> png =
-        EncodePng(surface.Pixels(), surface.Width(), surface.Height());
-    if (png.empty())
+    std::vector<unsigned char> png;
+    try
+    {
+        png = EncodePng(surface.Pixels(), surface.Width(), surface.Height());
+    }
+    catch (const std::bad_alloc&)
     {
         error = "out of memory while compressing";
         return false;
