@@ -61,6 +61,12 @@ constexpr std::uint32_t Reversed(std::uint32_t code, int length)
     return out;
 }
 
+// The first code followed by the second, as one; together no longer than 32 bits.
+constexpr CCode Then(CCode first, CCode second)
+{
+    return {first.bits | second.bits << first.length, first.length + second.length};
+}
+
 constexpr CCode FixedLiteral(int symbol)
 {
     if (symbol < 144)
@@ -130,28 +136,34 @@ bool IsBlack(std::uint32_t pixel)
     return (pixel & RGB_MASK) == 0;
 }
 
-// The black pixels a row starts with; blocks of pixels are tested at once, as the pictures
-// are mostly black.
+// Blocks of pixels are tested at once, as the pictures are mostly black.
+constexpr int BLACK_BLOCK = 64;
+
+bool IsBlackBlock(const std::uint32_t* pixels)
+{
+    std::uint32_t any = 0;
+    for (int i = 0; i < BLACK_BLOCK; ++i)
+        any |= pixels[i];
+    return (any & RGB_MASK) == 0;
+}
+
+// The black pixels a row starts with.
 int LeadingBlack(const std::uint32_t* row, int width)
 {
-    constexpr int BLOCK = 16;
     int x = 0;
-    for (; x + BLOCK <= width; x += BLOCK)
-    {
-        std::uint32_t any = 0;
-        for (int i = 0; i < BLOCK; ++i)
-            any |= row[x + i];
-        if (any & RGB_MASK)
-            break;
-    }
+    while (x + BLACK_BLOCK <= width && IsBlackBlock(row + x))
+        x += BLACK_BLOCK;
     while (x < width && IsBlack(row[x]))
         ++x;
     return x;
 }
 
+// The black pixels a row ends with.
 int TrailingBlack(const std::uint32_t* row, int width)
 {
     int x = width;
+    while (x >= BLACK_BLOCK && IsBlackBlock(row + x - BLACK_BLOCK))
+        x -= BLACK_BLOCK;
     while (x > 0 && IsBlack(row[x - 1]))
         --x;
     return width - x;
@@ -191,6 +203,10 @@ public:
             Put(0xffff0000u, 32);
         }
         AlignToByte();
+        m_out.resize(m_size + 4);
+        for (; m_count > 0; m_count -= 8, m_bits >>= 8)
+            m_out[m_size++] = static_cast<unsigned char>(m_bits);
+        m_out.resize(m_size);
         m_rawSize = m_lineSize * static_cast<std::size_t>(last - first);
     }
 
@@ -247,9 +263,8 @@ private:
                     ++left;
             if (up == 0 && left == 0)
             {
-                Put(LITERALS[pixel >> 16]);
-                Put(LITERALS[pixel >> 8 & 0xff]);
-                Put(LITERALS[pixel & 0xff]);
+                Put(Then(Then(LITERALS[pixel >> 16], LITERALS[pixel >> 8 & 0xff]),
+                         LITERALS[pixel & 0xff]));
                 ++x;
             }
             else
@@ -275,50 +290,46 @@ private:
             Put(LITERALS[0]);
             --m_zeros;
         }
-        // Whole matches, then what is too short for one as single bytes.
-        const std::size_t tail = m_zeros % MAX_MATCH;
+        // What is too short for a match of its own goes as single bytes.
+        const std::size_t tail = m_zeros % MAX_MATCH < MIN_MATCH ? m_zeros % MAX_MATCH : 0;
         Copy(m_zeros - tail, m_zeroDistance);
-        if (tail >= MIN_MATCH)
-            Copy(tail, m_zeroDistance);
-        else
-            for (std::size_t i = 0; i < tail; ++i)
-                Put(LITERALS[0]);
+        for (std::size_t i = 0; i < tail; ++i)
+            Put(LITERALS[0]);
         m_lastZero = true;
         m_zeros = 0;
     }
 
-    // n bytes repeated from the distance, in matches of the longest length; n is a whole
-    // number of them or of pixels (the longest length is 86 pixels), so none is too short.
+    // n bytes repeated from the distance, in matches of the longest length and one for the
+    // rest; n leaves no rest too short for a match (pixels come in threes, as does 258).
     void Copy(std::size_t n, CCode distance)
     {
-        while (n > 0)
-        {
-            const std::size_t length = std::min<std::size_t>(n, MAX_MATCH);
-            Put(LENGTHS[length]);
-            Put(distance);
-            n -= length;
-        }
+        const CCode longest = Then(LENGTHS[MAX_MATCH], distance);
+        for (; n >= MAX_MATCH; n -= MAX_MATCH)
+            Put(longest);
+        if (n > 0)
+            Put(Then(LENGTHS[n], distance));
     }
 
     void Put(CCode code) { Put(code.bits, code.length); }
 
+    // Up to 32 bits; they go out 32 at a time.
     void Put(std::uint32_t bits, int length)
     {
         m_bits |= static_cast<std::uint64_t>(bits) << m_count;
         m_count += length;
-        while (m_count >= 8)
-        {
-            m_out.push_back(static_cast<unsigned char>(m_bits));
-            m_bits >>= 8;
-            m_count -= 8;
-        }
+        if (m_count < 32)
+            return;
+        if (m_size + 4 > m_out.size())
+            m_out.resize(2 * m_out.size() + 64);
+        unsigned char* to = m_out.data() + m_size;
+        for (int i = 0; i < 4; ++i)
+            to[i] = static_cast<unsigned char>(m_bits >> 8 * i);
+        m_size += 4;
+        m_bits >>= 32;
+        m_count -= 32;
     }
 
-    void AlignToByte()
-    {
-        if (m_count > 0)
-            Put(0, 8 - m_count);
-    }
+    void AlignToByte() { Put(0, -m_count & 7); }
 
     const std::uint32_t* m_pixels;
     int m_width;
@@ -326,6 +337,7 @@ private:
     CCode m_upDistance, m_leftDistance, m_zeroDistance;
     std::vector<unsigned char> m_rgb;
     std::vector<unsigned char> m_out;
+    std::size_t m_size = 0;
     std::uint64_t m_bits = 0;
     int m_count = 0;
     std::size_t m_zeros = 0;
