@@ -70,6 +70,41 @@ public:
     // those words removed after they were read may still be walked.
     static constexpr int kWalkAhead = 256;
 
+    // A walk of part of the box, apart from the render cursor: the rows of a run of blocks,
+    // a block being up to 64 rows of one plane, in ascending key order. Block b holds rows
+    // 64 * (b % k) on of plane b / k, for k blocks a plane. Walks of a slide that does not
+    // change meanwhile may run at once on several threads.
+    class CWalk
+    {
+    public:
+        CWalk() = default;
+        CWalk(const CWalk&) = delete;
+        CWalk& operator=(const CWalk&) = delete;
+
+    private:
+        friend class CSlide;
+        struct CAhead
+        {
+            CellKey base;
+            std::uint64_t bits;
+        };
+        // Words queued for the walk, and the scan of the occupancy indexes past them: the
+        // word at (w, y, z), the non-zero words of its row after it, and the non-empty rows
+        // after it among the same 64 rows; the scan stops at row endY of plane endZ.
+        CAhead ahead[kWalkAhead] = {};
+        int aheadBegin = 0, aheadEnd = 0;
+        int scanW = 0, scanY = 0, scanZ = 0;
+        unsigned scanWords = 0;
+        std::uint64_t scanRows = 0;
+        bool scanAtEnd = true;
+        int endY = 0, endZ = 0;
+    };
+    int GetWalkBlocks() const;
+    // Starts the walk over blocks first..last-1 (clamped to the box).
+    void StartWalk(CWalk& walk, int first, int last) const;
+    // As NextCells, for the walk.
+    std::size_t NextCells(CWalk& walk, CellKey* keys, std::size_t capacity) const;
+
     std::uint32_t GetCellCount() const;
 
     void Preset2D(int n);
@@ -114,8 +149,8 @@ private:
     void StepDense(const CStepProgram& program, std::vector<std::uint64_t>& rows);
     // Threads worth starting for a dense step over this many rows.
     unsigned DenseThreads(std::uint64_t rows) const;
-    void SeekWord(int z, int y, int w);
-    void FillAhead();
+    void SeekWord(CWalk& walk, int z, int y, int w) const;
+    void FillAhead(CWalk& walk) const;
     void StopCursor();
 
     CCellGrid m_cells;
@@ -125,18 +160,5 @@ private:
     EStepPath m_stepPath = EStepPath::Auto;
     std::unique_ptr<CWorkerPool> m_pool; // the dense step's threads, started when first needed
 
-    // The render cursor: words queued for the walk, and the scan of the occupancy indexes
-    // past them: the word at (w, y, z), the non-zero words of its row after it, and the
-    // non-empty rows after it among the same 64 rows.
-    struct CAhead
-    {
-        CellKey base;
-        std::uint64_t bits;
-    };
-    CAhead m_ahead[kWalkAhead] = {};
-    int m_aheadBegin = 0, m_aheadEnd = 0;
-    int m_scanW = 0, m_scanY = 0, m_scanZ = 0;
-    unsigned m_scanWords = 0;
-    std::uint64_t m_scanRows = 0;
-    bool m_scanAtEnd = true;
+    CWalk m_cursor; // the render cursor, over the whole box
 };

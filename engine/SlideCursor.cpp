@@ -1,17 +1,70 @@
-// The render cursor: a walk of the live cells in ascending key order over the occupancy
-// indexes of the cell grid.
+// The render cursor and the walks of parts of the box: the live cells in ascending key order,
+// found through the occupancy indexes of the cell grid.
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 
 #include "Slide.h"
 
-// Moves the scan to the first non-zero word at or after word w of row (y, z).
-void CSlide::SeekWord(int z, int y, int w)
+namespace
 {
-    const int sizeY = m_cells.SizeY();
-    auto nextRow = [this, sizeY](int plane, int from)
+using CKeys = CellKey __attribute__((vector_size(32)));
+
+// For each byte, the positions of its set bits in ascending order.
+constexpr auto kBitPositions = []
+{
+    std::array<std::array<CellKey, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int bit = 0, n = 0; bit < 8; ++bit)
+            if (byte >> bit & 1)
+                table[byte][n++] = bit;
+    return table;
+}();
+
+// Writes base + i for each set bit i of bits, ascending, and returns how many; up to 64 keys
+// past `keys` may be written. None of it branches on where the bits lie: a walk of dense
+// words would otherwise mispredict the end of nearly every word. A few bits are written
+// from their positions, more a byte at a time from a table of the bytes' positions, a full
+// word as a run.
+int SpreadWord(CellKey base, std::uint64_t bits, CellKey* keys)
+{
+    const int count = std::popcount(bits);
+    if (count <= 4)
+    {
+        for (int i = 0; i < 4; ++i, bits &= bits - 1)
+            keys[i] = base + std::countr_zero(bits);
+        return count;
+    }
+    if (count == 64)
+    {
+        for (int i = 0; i < 64; ++i)
+            keys[i] = base + i;
+        return count;
+    }
+    CellKey* out = keys;
+    for (int b = 0; b < 8; ++b, bits >>= 8)
+    {
+        const unsigned byte = bits & 0xFF;
+        CKeys spread;
+        std::memcpy(&spread, kBitPositions[byte].data(), sizeof spread);
+        spread += base + 8 * b;
+        std::memcpy(out, &spread, sizeof spread);
+        out += std::popcount(byte);
+    }
+    return count;
+}
+} // namespace
+
+// Moves the scan to the first non-zero word at or after word w of row (y, z), or to the end
+// of the walk.
+void CSlide::SeekWord(CWalk& walk, int z, int y, int w) const
+{
+    // The first non-empty row of the plane from row `from` on, or `end`.
+    auto nextRow = [this](int plane, int from, int end)
     {
         const std::uint64_t* rows = m_cells.PlaneRows(plane);
-        for (int i = from >> 6; i < m_cells.PlaneRowWords(); ++i)
+        for (int i = from >> 6; i < (end + 63) >> 6; ++i)
         {
             std::uint64_t bits = rows[i];
             if (i == from >> 6)
@@ -19,61 +72,51 @@ void CSlide::SeekWord(int z, int y, int w)
             if (bits)
                 return i * 64 + std::countr_zero(bits);
         }
-        return sizeY;
+        return end;
     };
-    for (; z < m_cells.SizeZ(); ++z, y = 0, w = 0)
-        for (y = nextRow(z, y); y < sizeY; y = nextRow(z, y + 1), w = 0)
+    for (; z <= walk.endZ; ++z, y = 0, w = 0)
+    {
+        const int end = z == walk.endZ ? walk.endY : m_cells.SizeY();
+        if (end == 0)
+            break;
+        for (y = nextRow(z, y, end); y < end; y = nextRow(z, y + 1, end), w = 0)
         {
             const unsigned mask = m_cells.RowMask(y, z) & (~0u << w);
             if (mask)
             {
-                m_scanW = std::countr_zero(mask);
-                m_scanY = y;
-                m_scanZ = z;
-                m_scanWords = mask & (mask - 1);
+                walk.scanW = std::countr_zero(mask);
+                walk.scanY = y;
+                walk.scanZ = z;
+                walk.scanWords = mask & (mask - 1);
                 const int bit = y & 63;
-                m_scanRows = bit == 63 ? 0 : m_cells.PlaneRows(z)[y >> 6] >> (bit + 1) << (bit + 1);
-                m_scanAtEnd = false;
+                walk.scanRows =
+                    bit == 63 ? 0 : m_cells.PlaneRows(z)[y >> 6] >> (bit + 1) << (bit + 1);
+                walk.scanAtEnd = false;
                 return;
             }
         }
-    m_scanAtEnd = true;
+    }
+    walk.scanAtEnd = true;
 }
 
 // Queues the next words of the walk. Their positions come from the occupancy indexes alone,
 // so the words themselves are then read together, their memory latencies overlapping. The
 // scan runs on local copies of its state, which the compiler can keep in registers.
-void CSlide::FillAhead()
+void CSlide::FillAhead(CWalk& walk) const
 {
     std::size_t indexes[kWalkAhead];
     int count = 0;
-    int w = m_scanW, y = m_scanY, z = m_scanZ;
-    unsigned words = m_scanWords;
-    std::uint64_t rows = m_scanRows;
-    auto save = [&]
-    {
-        m_scanW = w;
-        m_scanY = y;
-        m_scanZ = z;
-        m_scanWords = words;
-        m_scanRows = rows;
-    };
-    auto load = [&]
-    {
-        w = m_scanW;
-        y = m_scanY;
-        z = m_scanZ;
-        words = m_scanWords;
-        rows = m_scanRows;
-    };
+    int w = walk.scanW, y = walk.scanY, z = walk.scanZ;
+    unsigned words = walk.scanWords;
+    std::uint64_t rows = walk.scanRows;
     const std::uint64_t* cells = m_cells.Words();
     std::size_t row = m_cells.RowIndex(y, z);
-    while (count < kWalkAhead && !m_scanAtEnd)
+    while (count < kWalkAhead && !walk.scanAtEnd)
     {
         indexes[count] = row + w;
         // Scattered words are cache misses: their loads start while the scan goes on.
         __builtin_prefetch(cells + row + w);
-        m_ahead[count++].base = MakeCellKey(w * 64, y, z);
+        walk.ahead[count++].base = MakeCellKey(w * 64, y, z);
         if (words)
         {
             w = std::countr_zero(words);
@@ -91,29 +134,53 @@ void CSlide::FillAhead()
         else
         {
             // Past the 64 rows, or the next row emptied under the cursor: search on from the
-            // row after.
-            SeekWord(z, rows ? (y & ~63) + std::countr_zero(rows) + 1 : (y | 63) + 1, 0);
-            load();
+            // row after. A walk's blocks are whole groups of 64 rows, so only this search
+            // meets the walk's end.
+            SeekWord(walk, z, rows ? (y & ~63) + std::countr_zero(rows) + 1 : (y | 63) + 1, 0);
+            w = walk.scanW;
+            y = walk.scanY;
+            z = walk.scanZ;
+            words = walk.scanWords;
+            rows = walk.scanRows;
         }
         row = m_cells.RowIndex(y, z);
     }
-    save();
-    m_aheadBegin = 0;
-    m_aheadEnd = count;
+    walk.scanW = w;
+    walk.scanY = y;
+    walk.scanZ = z;
+    walk.scanWords = words;
+    walk.scanRows = rows;
+    walk.aheadBegin = 0;
+    walk.aheadEnd = count;
     for (int i = 0; i < count; ++i)
-        m_ahead[i].bits = cells[indexes[i]];
+        walk.ahead[i].bits = cells[indexes[i]];
+}
+
+int CSlide::GetWalkBlocks() const
+{
+    return m_cells.SizeZ() * m_cells.PlaneRowWords();
+}
+
+void CSlide::StartWalk(CWalk& walk, int first, int last) const
+{
+    const int blocks = GetWalkBlocks(), perPlane = m_cells.PlaneRowWords();
+    first = std::clamp(first, 0, blocks);
+    last = std::clamp(last, first, blocks);
+    walk.aheadBegin = walk.aheadEnd = 0;
+    walk.endZ = last / perPlane;
+    walk.endY = last % perPlane * 64;
+    SeekWord(walk, first / perPlane, first % perPlane * 64, 0);
 }
 
 void CSlide::StopCursor()
 {
-    m_aheadBegin = m_aheadEnd = 0;
-    m_scanAtEnd = true;
+    m_cursor.aheadBegin = m_cursor.aheadEnd = 0;
+    m_cursor.scanAtEnd = true;
 }
 
 void CSlide::ResetCursor()
 {
-    m_aheadBegin = m_aheadEnd = 0;
-    SeekWord(0, 0, 0);
+    StartWalk(m_cursor, 0, GetWalkBlocks());
 }
 
 bool CSlide::NextCell(int& x, int& y, int& z)
@@ -129,28 +196,35 @@ bool CSlide::NextCell(int& x, int& y, int& z)
 
 std::size_t CSlide::NextCells(CellKey* keys, std::size_t capacity)
 {
+    return NextCells(m_cursor, keys, capacity);
+}
+
+std::size_t CSlide::NextCells(CWalk& walk, CellKey* keys, std::size_t capacity) const
+{
     std::size_t n = 0;
     while (n < capacity)
     {
-        if (m_aheadBegin == m_aheadEnd)
+        if (walk.aheadBegin == walk.aheadEnd)
         {
-            if (m_scanAtEnd)
+            if (walk.scanAtEnd)
                 break;
-            FillAhead();
+            FillAhead(walk);
             continue;
         }
-        CAhead& word = m_ahead[m_aheadBegin];
-        if (word.bits == ~std::uint64_t{0} && capacity - n >= 64)
-        {
-            for (int i = 0; i < 64; ++i)
-                keys[n + i] = word.base + i;
-            n += 64;
-            word.bits = 0;
-        }
-        for (; word.bits && n < capacity; word.bits &= word.bits - 1)
-            keys[n++] = word.base + std::countr_zero(word.bits);
-        if (!word.bits)
-            ++m_aheadBegin;
+        int i = walk.aheadBegin;
+        for (; i < walk.aheadEnd && capacity - n >= 64; ++i)
+            n += SpreadWord(walk.ahead[i].base, walk.ahead[i].bits, keys + n);
+        walk.aheadBegin = i;
+        if (i == walk.aheadEnd || n == capacity)
+            continue;
+        // Too little room left for a whole word: as much of it as fits.
+        CWalk::CAhead& word = walk.ahead[i];
+        std::uint64_t bits = word.bits;
+        for (; bits && n < capacity; bits &= bits - 1)
+            keys[n++] = word.base + std::countr_zero(bits);
+        word.bits = bits;
+        if (!bits)
+            ++walk.aheadBegin;
     }
     return n;
 }

@@ -11,9 +11,11 @@
 namespace
 {
 constexpr double kDegree = 0.017453292519943295;
-constexpr int kWindow = 1000;             // a small client area keeps x, y and depth in 0..1000
-constexpr std::size_t kBatch = 1024;      // cells projected at a time
-constexpr std::size_t kChunk = 64 * 1024; // cells walked before another thread projects them
+constexpr int kWindow = 1000;               // a small client area keeps x, y and depth in 0..1000
+constexpr std::size_t kBatch = 1024;        // cells projected at a time
+constexpr std::size_t kWalkBatch = 4096;    // cells walked at a time, then projected
+constexpr std::size_t kReserve = 64 * 1024; // key slots a walking thread reserves at a time
+constexpr int kSlabs = 128;                 // parts of the box the two threads share out
 constexpr int kMinSize = 5, kMaxSize = 80;
 constexpr double kMaxRatio = 16.0;
 // Leaving out hidden sprites pays when it leaves fewer than this share of them.
@@ -161,6 +163,7 @@ std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, Key* key
     for (std::size_t first = 0; first < count; first += kBatch)
     {
         const std::size_t n = std::min(kBatch, count - first);
+        std::size_t outsides = 0;
         // A plain loop over the batch that the compiler turns into vector code.
         for (std::size_t i = 0; i < n; ++i)
         {
@@ -194,13 +197,25 @@ std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, Key* key
             batch[i] =
                 inside ? static_cast<Key>(id << Fields::kDepthShift | iy << Fields::kYShift | ix)
                        : outside;
+            outsides += !inside;
         }
-        for (std::size_t i = 0; i < n; ++i)
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            for (int c = 0; c < 4; ++c)
+                ++counts[c][batch[i + c] >> Fields::kDepthShift];
+        for (; i < n; ++i)
+            ++counts[0][batch[i] >> Fields::kDepthShift];
+        // Mostly the whole batch lies inside: a plain copy, not the running compaction.
+        if (outsides == 0)
         {
-            const Key key = batch[i];
-            keys[kept] = key;
-            kept += key != outside;
-            ++counts[i % 4][key >> Fields::kDepthShift];
+            std::copy(batch, batch + n, keys + kept);
+            kept += n;
+            continue;
+        }
+        for (i = 0; i < n; ++i)
+        {
+            keys[kept] = batch[i];
+            kept += batch[i] != outside;
         }
     }
     return kept;
@@ -215,105 +230,84 @@ void CRenderer::WalkAndProject(CSlide& slide, int angleX, int angleY)
                                : (angleY != 0 ? &CRenderer::Project<Key, false, true>
                                               : &CRenderer::Project<Key, false, false>);
     CKeySet<Key>& set = SetOf<Key>();
-    std::vector<Key>& keys = set.keys;
-    const std::size_t expected = slide.GetCellCount();
-    const int threads = PartsFor(expected);
-    // Room for one cell more than the slide holds, so a walk that fills it is known to have
-    // more to come.
-    m_cells.resize(std::max<std::size_t>(expected + 1, kBatch));
-    keys.resize(m_cells.size());
-
-    // The keys go to the sort in two halves of the chunks, whichever thread projected them,
-    // so that its two threads share its work evenly. Each thread counts the depths of each
-    // half on its own: four interleaved counts, so that the increments of one depth do not
-    // wait on each other, summed at the end.
+    const int threads = PartsFor(slide.GetCellCount());
     const std::size_t buckets = static_cast<std::size_t>(m_window.Buckets());
-    const std::size_t chunks = (expected + kChunk - 1) / kChunk;
-    const std::size_t firstHalf = threads == 2 ? (chunks + 1) / 2 * kChunk : m_cells.size();
-    for (int t = 0; t < 2; ++t)
-        for (int half = 0; half < 2; ++half)
+    const int blocks = slide.GetWalkBlocks();
+    const int slabs = threads == 2 ? std::min(blocks, kSlabs) : 1;
+
+    // Both threads walk and project at once, the first taking slabs of the box from the
+    // front, the second from the back, until they meet. The first writes its keys from the
+    // front of the array on, the second from its back down, each into room it reserves from
+    // one count; each thread's keys are one part of the sort. Each thread counts its depths
+    // on its own: four interleaved counts, so that the increments of one depth do not wait
+    // on each other, summed at the end. A slide holding more cells than it counts runs out
+    // of room, and is walked again with twice the room.
+    std::size_t room = slide.GetCellCount() + static_cast<std::size_t>(threads) * kReserve;
+    for (bool walked = false; !walked; room *= 2)
+    {
+        set.keys.resize(std::max(set.keys.size(), room));
+        for (CProjected& out : m_projected)
         {
-            CProjected& out = m_projected[t][half];
             out.ranges.clear();
             out.count = 0;
             out.depths.assign(4 * (buckets + 1), 0);
         }
-    auto projectRange = [&](int thread, std::size_t begin, std::size_t end)
-    {
-        CProjected& out = m_projected[thread][begin >= firstHalf ? 1 : 0];
-        const std::size_t kept = (this->*project)(m_cells.data() + begin, end - begin,
-                                                  keys.data() + begin, out.depths.data());
-        out.ranges.push_back({begin, kept});
-        out.count += kept;
-    };
-
-    // The first thread walks the slide while the second projects the chunks walked so far;
-    // then both project what is left.
-    std::atomic<std::size_t> walked{0}, nextChunk{0};
-    std::atomic<bool> walkDone{false};
-    bool full = false;
-    ForEachPart(threads,
-                [&](int thread)
-                {
-                    if (thread == 0)
+        std::atomic<int> claimed{0};
+        std::atomic<std::size_t> reserved{0};
+        std::atomic<bool> overflow{false};
+        ForEachPart(threads,
+                    [&](int thread)
                     {
-                        std::size_t at = 0;
-                        const std::size_t capacity = m_cells.size();
-                        for (std::size_t n;
-                             at < capacity &&
-                             (n = slide.NextCells(m_cells.data() + at,
-                                                  std::min(kChunk, capacity - at))) != 0;)
+                        CProjected& out = m_projected[thread];
+                        CSlide::CWalk& walk = m_walks[thread];
+                        CellKey cells[kWalkBatch];
+                        Key* const keys = set.keys.data();
+                        std::size_t used = 0, held = 0; // slots written, and reserved
+                        for (int taken = 0; claimed.fetch_add(1) < slabs; ++taken)
                         {
-                            at += n;
-                            walked.store(at, std::memory_order_release);
+                            const int slab = thread == 0 ? taken : slabs - 1 - taken;
+                            slide.StartWalk(
+                                walk, static_cast<int>(std::int64_t{blocks} * slab / slabs),
+                                static_cast<int>(std::int64_t{blocks} * (slab + 1) / slabs));
+                            while (const std::size_t n = slide.NextCells(walk, cells, kWalkBatch))
+                            {
+                                if (held - used < n)
+                                {
+                                    if (reserved.fetch_add(kReserve) + kReserve > room)
+                                    {
+                                        overflow.store(true);
+                                        return;
+                                    }
+                                    held += kReserve;
+                                }
+                                const std::size_t at = thread == 0 ? used : room - used - n;
+                                const std::size_t kept =
+                                    (this->*project)(cells, n, keys + at, out.depths.data());
+                                out.count += kept;
+                                // The first thread's keys run on; the second's leave the slots
+                                // of cells outside the window unused.
+                                if (thread == 0 && !out.ranges.empty())
+                                    out.ranges.back().count += kept;
+                                else
+                                    out.ranges.push_back({at, kept});
+                                used += thread == 0 ? kept : n;
+                            }
                         }
-                        full = at == capacity;
-                        walkDone.store(true, std::memory_order_release);
-                    }
-                    for (;;)
-                    {
-                        const std::size_t begin = nextChunk.fetch_add(1) * kChunk;
-                        while (walked.load(std::memory_order_acquire) < begin + kChunk &&
-                               !walkDone.load(std::memory_order_acquire))
-                            std::this_thread::yield();
-                        const std::size_t available = walked.load(std::memory_order_acquire);
-                        if (begin >= available)
-                            break;
-                        projectRange(thread, begin, std::min(begin + kChunk, available));
-                    }
-                });
-
-    // A slide holding more cells than it counted: the rest walked and projected alone.
-    std::size_t total = walked.load();
-    while (full)
-    {
-        m_cells.resize(2 * m_cells.size());
-        keys.resize(m_cells.size());
-        const std::size_t n = slide.NextCells(m_cells.data() + total, m_cells.size() - total);
-        projectRange(0, total, total + n);
-        total += n;
-        full = total == m_cells.size();
+                    });
+        walked = !overflow.load();
     }
-    m_cells.resize(total);
 
     set.partCount = threads;
-    for (int half = 0; half < threads; ++half)
+    for (int t = 0; t < threads; ++t)
     {
-        typename CKeySort<Key>::CPart& part = set.parts[half];
-        part.ranges.clear();
-        part.count = 0;
+        typename CKeySort<Key>::CPart& part = set.parts[t];
+        const CProjected& from = m_projected[t];
+        part.ranges = from.ranges;
+        part.count = from.count;
         part.depths.assign(buckets, 0);
-        // The halves of a single thread's walk are one part.
-        for (int h = half; h < (threads == 2 ? half + 1 : 2); ++h)
-            for (int t = 0; t < 2; ++t)
-            {
-                const CProjected& from = m_projected[t][h];
-                part.ranges.insert(part.ranges.end(), from.ranges.begin(), from.ranges.end());
-                part.count += from.count;
-                for (int c = 0; c < 4; ++c)
-                    for (std::size_t d = 0; d < buckets; ++d)
-                        part.depths[d] += from.depths[c * (buckets + 1) + d];
-            }
+        for (int c = 0; c < 4; ++c)
+            for (std::size_t d = 0; d < buckets; ++d)
+                part.depths[d] += from.depths[c * (buckets + 1) + d];
     }
 }
 
@@ -327,7 +321,6 @@ std::size_t CRenderer::SortKeys()
 
 bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
 {
-    slide.ResetCursor();
     int sizeX = 0, sizeY = 0, sizeZ = 0;
     slide.GetDimensions(sizeX, sizeY, sizeZ);
     const int angleX = WrapDegrees(params.angleX), angleY = WrapDegrees(params.angleY);

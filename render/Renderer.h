@@ -65,7 +65,7 @@ private:
     template <class Key, bool TurnX, bool TiltY>
     std::size_t Project(const CellKey* cells, std::size_t count, Key* keys,
                         std::uint32_t* depths) const;
-    // Walks the slide into m_cells and projects its cells into the keys, unsorted.
+    // Walks the slide and projects its cells into the keys, unsorted.
     template <class Key>
     void WalkAndProject(CSlide& slide, int angleX, int angleY);
     // Walks and projects the cells into m_narrow or m_wide; true for the narrow form.
@@ -105,7 +105,6 @@ private:
         int depthMin;
     } m_projection{};
     CWindow m_window{};
-    std::vector<CellKey> m_cells;
     // The keys of one form, with the sort's parts and working space.
     template <class Key>
     struct CKeySet
@@ -126,14 +125,15 @@ private:
             return m_wide;
     }
     std::vector<std::uint64_t> m_screenKeys;
-    // What one thread projected of one half of the walk.
+    // What one thread walked and projected.
     struct CProjected
     {
         std::vector<CKeyRange> ranges;
         std::size_t count;
         std::vector<std::uint32_t> depths; // four interleaved counts by depth
     };
-    CProjected m_projected[2][2]; // by thread and half
+    CProjected m_projected[2]; // by thread
+    CSlide::CWalk m_walks[2];
     std::vector<CSprite> m_sprites;
     std::vector<std::uint64_t> m_taken[2]; // each thread's points of the window taken
     bool m_hiddenPays = true;              // whether leaving out hidden sprites paid last time
