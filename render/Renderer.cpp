@@ -21,6 +21,8 @@ constexpr double kMaxRatio = 16.0;
 // Leaving out hidden sprites pays when it leaves fewer than this share of them.
 constexpr double kHiddenPaysBelow = 0.4;
 constexpr int kHiddenRetry = 16; // frames between tries while it does not pay
+// The most points of a window whose hidden sprites are left out: two bytes for each.
+constexpr std::size_t kMaxHiddenPoints = std::size_t{1} << 25;
 
 // Angles beyond 0..359 wrap instead of reading past the tables.
 int WrapDegrees(int angle)
@@ -319,6 +321,14 @@ std::size_t CRenderer::SortKeys()
                         m_window.yMax + 1);
 }
 
+template <class Key>
+std::size_t CRenderer::SortVisible()
+{
+    CKeySet<Key>& set = SetOf<Key>();
+    return set.sort.RunVisible(set.keys, set.parts, set.partCount, m_window.Buckets(),
+                               m_window.xMax + 1, m_window.yMax + 1);
+}
+
 bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
 {
     int sizeX = 0, sizeY = 0, sizeZ = 0;
@@ -410,64 +420,46 @@ std::size_t CRenderer::BuildAllSprites(std::size_t count)
 }
 
 template <class Key>
-std::size_t CRenderer::BuildNearestSprites(const Key* keys, std::size_t first, std::size_t last,
-                                           std::size_t count, std::vector<std::uint64_t>& taken)
-{
-    using Fields = CKeyFields<Key>;
-    const std::size_t words = (static_cast<std::size_t>(m_window.xMax) + 64) / 64;
-    taken.assign(words * (static_cast<std::size_t>(m_window.yMax) + 1), 0);
-    std::size_t out = last;
-    for (std::size_t rank = last; rank-- > first;)
-    {
-        const Key key = keys[rank - first];
-        const std::size_t x = key & Fields::kFieldMask;
-        std::uint64_t& word = taken[(key >> Fields::kYShift & Fields::kFieldMask) * words + x / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (x % 64);
-        if (word & bit)
-            continue;
-        word |= bit;
-        m_sprites[--out] = SpriteOf(key, rank, static_cast<double>(count));
-    }
-    return out;
-}
-
-template <class Key>
 std::size_t CRenderer::BuildVisibleSprites(std::size_t count)
 {
-    constexpr std::size_t kMaxPoints = std::size_t{1} << 28;
-    const std::size_t points = (static_cast<std::size_t>(m_window.xMax) + 1) *
-                               (static_cast<std::size_t>(m_window.yMax) + 1);
-    if (points > kMaxPoints)
-        return static_cast<std::size_t>(-1);
-    const CKeySet<Key>& set = SetOf<Key>();
-    const CKeyRange* segments = set.sort.Segments();
-    const int parts = set.sort.SegmentCount();
-    m_sprites.resize(count);
-    const std::size_t split = segments[0].count;
-    std::size_t begin[2] = {0, 0};
-    // Each segment walks on its own; the farther one's sprites are then checked against the
-    // points the nearer one took.
+    using Fields = CKeyFields<Key>;
+    const CKeySort<Key>& sort = SetOf<Key>().sort;
+    const int parts = sort.SegmentCount();
+    const std::size_t farther = sort.VisibleCount(0),
+                      nearer = parts == 2 ? sort.VisibleCount(1) : 0;
+    const std::size_t columns = static_cast<std::size_t>(m_window.xMax) + 1;
+    m_sprites.resize(farther + nearer);
+    // The sort's segments come nearest first, their ranks counted from their nearest keys:
+    // the sprites are written from the back. The farther segment's keys are then checked
+    // against the points the nearer one took.
+    std::size_t begin = farther;
     ForEachPart(parts,
                 [&](int part)
                 {
-                    const Key* keys = set.keys.data() + segments[part].begin;
-                    begin[part] = part == 0
-                                      ? BuildNearestSprites(keys, 0, split, count, m_taken[0])
-                                      : BuildNearestSprites(keys, split, count, count, m_taken[1]);
+                    const typename CKeySort<Key>::CVisible* visible = sort.Visible(part).data();
+                    if (part == 1)
+                    {
+                        for (std::size_t i = 0; i < nearer; ++i)
+                            m_sprites[farther + nearer - 1 - i] =
+                                SpriteOf(visible[i].key, count - 1 - visible[i].nearer,
+                                         static_cast<double>(count));
+                        return;
+                    }
+                    const std::size_t distinct = sort.DistinctCount(0);
+                    const std::uint8_t* taken = parts == 2 ? sort.Taken(1) : nullptr;
+                    std::size_t out = farther;
+                    for (std::size_t i = 0; i < farther; ++i)
+                    {
+                        const Key key = visible[i].key;
+                        if (taken && taken[(key >> Fields::kYShift & Fields::kFieldMask) * columns +
+                                           (key & Fields::kFieldMask)])
+                            continue;
+                        m_sprites[--out] = SpriteOf(key, distinct - 1 - visible[i].nearer,
+                                                    static_cast<double>(count));
+                    }
+                    begin = out;
                 });
-    if (parts == 1)
-        return begin[0];
-    const std::vector<std::uint64_t>& nearer = m_taken[1];
-    const std::size_t words = (static_cast<std::size_t>(m_window.xMax) + 64) / 64;
-    std::size_t out = begin[1];
-    for (std::size_t i = split; i-- > begin[0];)
-    {
-        const CSprite& s = m_sprites[i];
-        const std::size_t x = static_cast<std::size_t>(s.x);
-        if (!(nearer[static_cast<std::size_t>(s.y) * words + x / 64] >> (x % 64) & 1))
-            m_sprites[--out] = s;
-    }
-    return out;
+    return begin;
 }
 
 std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface)
@@ -475,7 +467,19 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
     const std::uint32_t start = GetTickCount();
     surface.FillSolidRect(0, 0, params.width, params.height, 0);
     const bool narrow = Collect(slide, params);
-    const std::size_t keys = narrow ? SortKeys<std::uint32_t>() : SortKeys<std::uint64_t>();
+
+    // A surface that keeps only its pixels is spared the sprites nearer ones hide. Finding
+    // them costs a mark for each key, which pays when many keys share points: while it does
+    // not, it is tried again every few frames only. A window too large for a byte for each
+    // of its points paints every sprite. The pixels are the same either way.
+    const std::size_t points = (static_cast<std::size_t>(m_window.xMax) + 1) *
+                               (static_cast<std::size_t>(m_window.yMax) + 1);
+    const bool tryHidden =
+        surface.KeepsPixelsOnly() && (m_hiddenPays || ++m_framesSinceHidden >= kHiddenRetry);
+    const bool hidden = tryHidden && points <= kMaxHiddenPoints;
+    const std::size_t keys =
+        hidden ? (narrow ? SortVisible<std::uint32_t>() : SortVisible<std::uint64_t>())
+               : (narrow ? SortKeys<std::uint32_t>() : SortKeys<std::uint64_t>());
 
     // A cell's size is worked out in logical pixels and its radius scaled back.
     const double ratio = RatioOf(params);
@@ -486,21 +490,16 @@ std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params,
         m_radius[b] = static_cast<int>((CellSize(size / ratio) + 1) / 2 * ratio);
     }
 
-    // A surface that keeps only its pixels is spared the sprites nearer ones hide. Finding
-    // them costs a pass over the keys, which pays when many keys share points: while it
-    // does not, it is tried again every few frames only. The pixels are the same either way.
-    std::size_t first = static_cast<std::size_t>(-1);
-    if (surface.KeepsPixelsOnly() && (m_hiddenPays || ++m_framesSinceHidden >= kHiddenRetry))
+    const std::size_t first = hidden ? (narrow ? BuildVisibleSprites<std::uint32_t>(keys)
+                                               : BuildVisibleSprites<std::uint64_t>(keys))
+                                     : (narrow ? BuildAllSprites<std::uint32_t>(keys)
+                                               : BuildAllSprites<std::uint64_t>(keys));
+    if (tryHidden)
     {
-        first = narrow ? BuildVisibleSprites<std::uint32_t>(keys)
-                       : BuildVisibleSprites<std::uint64_t>(keys);
         m_framesSinceHidden = 0;
-        m_hiddenPays = first != static_cast<std::size_t>(-1) &&
-                       static_cast<double>(m_sprites.size() - first) < kHiddenPaysBelow * keys;
+        m_hiddenPays = hidden && static_cast<double>(m_sprites.size() - first) <
+                                     kHiddenPaysBelow * static_cast<double>(keys);
     }
-    if (first == static_cast<std::size_t>(-1))
-        first =
-            narrow ? BuildAllSprites<std::uint32_t>(keys) : BuildAllSprites<std::uint64_t>(keys);
     surface.PaintSprites(m_sprites.data() + first, m_sprites.size() - first,
                          ShapeOf(params.cellType), EdgeWidth(ratio));
     return GetTickCount() - start;

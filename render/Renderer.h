@@ -79,15 +79,13 @@ private:
     // Sprites for every sorted key, in m_sprites; returns where they begin.
     template <class Key>
     std::size_t BuildAllSprites(std::size_t count);
-    // Walks the sorted keys of ranks first..last-1 (keys[0] being the first) nearest first,
-    // keeping a sprite for each key whose point no nearer key of the walk has taken, written
-    // down from m_sprites[last]; returns where they begin.
+    // Sorts the collected keys, keeping only those no nearer key hides (CKeySort::RunVisible);
+    // returns how many distinct keys there are.
     template <class Key>
-    std::size_t BuildNearestSprites(const Key* keys, std::size_t first, std::size_t last,
-                                    std::size_t count, std::vector<std::uint64_t>& taken);
-    // Sprites only for the sorted keys no nearer key hides: a sprite is covered whole by a
-    // nearer one on the same point, which is at least as large. Returns where they begin, or
-    // std::size_t(-1) when the window is too large to keep a bit for each of its points.
+    std::size_t SortVisible();
+    // Sprites only for the keys SortVisible kept that no nearer key hides: a sprite is
+    // covered whole by a nearer one on the same point, which is at least as large. Returns
+    // where they begin.
     template <class Key>
     std::size_t BuildVisibleSprites(std::size_t count);
 
@@ -135,8 +133,7 @@ private:
     CProjected m_projected[2]; // by thread
     CSlide::CWalk m_walks[2];
     std::vector<CSprite> m_sprites;
-    std::vector<std::uint64_t> m_taken[2]; // each thread's points of the window taken
-    bool m_hiddenPays = true;              // whether leaving out hidden sprites paid last time
+    bool m_hiddenPays = true; // whether leaving out hidden sprites paid last time
     int m_framesSinceHidden = 0;
     std::vector<int> m_radius; // by depth bucket
 };

@@ -39,21 +39,32 @@ void CKeySort<Key>::SortRun(Key* from, Key* via, std::size_t n,
 }
 
 template <class Key>
-std::size_t CKeySort<Key>::SortDepths(Key* keys, std::size_t out, int first, int last,
-                                      std::vector<std::uint32_t>& digits)
+std::size_t CKeySort<Key>::SortDepth(int d, CWork& work)
 {
-    digits.resize(static_cast<std::size_t>(m_columns) + m_rows);
+    Key* run = m_scratch.data() + m_runs[d];
+    const std::size_t n = m_runs[d + 1] - m_runs[d];
+    if (n <= m_shortRun)
+        std::sort(run, run + n);
+    else
+    {
+        // The same working space for every run, so that it stays in the cache.
+        if (work.via.size() < n)
+            work.via.resize(n);
+        SortRun(run, work.via.data(), n, work.digits);
+    }
+    return n;
+}
+
+template <class Key>
+std::size_t CKeySort<Key>::SortDepths(Key* keys, std::size_t out, int first, int last, CWork& work)
+{
+    work.digits.resize(static_cast<std::size_t>(m_columns) + m_rows);
     for (int d = first; d < last; ++d)
     {
-        Key* run = m_scratch.data() + m_runs[d];
-        const std::size_t n = m_runs[d + 1] - m_runs[d];
+        const std::size_t n = SortDepth(d, work);
         if (n == 0)
             continue;
-        if (n <= m_shortRun)
-            std::sort(run, run + n);
-        else
-            SortRun(run, keys + m_runs[d], n, digits);
-        // out never passes m_runs[d], so the later runs' working space stays untouched.
+        const Key* run = m_scratch.data() + m_runs[d];
         keys[out++] = run[0];
         for (std::size_t i = 1; i < n; ++i)
             if (run[i] != run[i - 1])
@@ -63,10 +74,48 @@ std::size_t CKeySort<Key>::SortDepths(Key* keys, std::size_t out, int first, int
 }
 
 template <class Key>
-std::size_t CKeySort<Key>::Run(std::vector<Key>& keys, CPart* parts, int partCount, int buckets,
-                               int columns, int rows)
+std::size_t CKeySort<Key>::SortVisible(int segment, int first, int last, CWork& work)
 {
     using Fields = CKeyFields<Key>;
+    work.digits.resize(static_cast<std::size_t>(m_columns) + m_rows);
+    // A byte, not a bit, for each point: the test and the mark of one key then do not wait
+    // on those of the key before, which mostly shares the word.
+    std::vector<std::uint8_t>& takenPoints = m_taken[segment];
+    takenPoints.assign(static_cast<std::size_t>(m_columns) * m_rows, 0);
+    std::uint8_t* taken = takenPoints.data();
+    std::vector<CVisible>& visible = m_visible[segment];
+    visible.resize(std::max(visible.size(), m_runs[last] - m_runs[first]));
+    CVisible* out = visible.data();
+    std::size_t kept = 0, distinct = 0;
+    for (int d = last; d-- > first;)
+    {
+        const std::size_t n = SortDepth(d, work);
+        const Key* run = m_scratch.data() + m_runs[d];
+        // The keys of one depth, each once, take distinct points: each is tested against
+        // the nearer depths' marks alone.
+        for (std::size_t i = n; i-- > 0;)
+        {
+            const Key key = run[i];
+            if (i + 1 < n && key == run[i + 1])
+                continue;
+            const std::size_t point = (key >> Fields::kYShift & Fields::kFieldMask) *
+                                          static_cast<std::size_t>(m_columns) +
+                                      (key & Fields::kFieldMask);
+            out[kept] = {key, static_cast<std::uint32_t>(distinct++)};
+            kept += taken[point] == 0;
+            taken[point] = 1;
+        }
+    }
+    m_visibleCount[segment] = kept;
+    return distinct;
+}
+
+template <class Key>
+void CKeySort<Key>::ScatterByDepth(const std::vector<Key>& keys, const CPart* parts, int partCount,
+                                   int buckets, int columns, int rows)
+{
+    using Fields = CKeyFields<Key>;
+    m_buckets = buckets;
     m_columns = columns;
     m_rows = rows;
     m_shortRun = std::max<std::size_t>(kShortRun, static_cast<std::size_t>(columns + rows) / 8);
@@ -106,24 +155,45 @@ std::size_t CKeySort<Key>::Run(std::vector<Key>& keys, CPart* parts, int partCou
                 });
 
     // Split the depths where half the keys lie before.
-    int split = buckets;
+    m_split = buckets;
     if (partCount == 2)
-        split = static_cast<int>(std::upper_bound(m_runs.begin(), m_runs.end(), total / 2) -
-                                 m_runs.begin()) -
-                1;
+        m_split = static_cast<int>(std::upper_bound(m_runs.begin(), m_runs.end(), total / 2) -
+                                   m_runs.begin()) -
+                  1;
+    m_segmentCount = partCount;
+}
+
+template <class Key>
+std::size_t CKeySort<Key>::Run(std::vector<Key>& keys, CPart* parts, int partCount, int buckets,
+                               int columns, int rows)
+{
+    ScatterByDepth(keys, parts, partCount, buckets, columns, rows);
     std::size_t written[2] = {0, 0};
     ForEachPart(partCount,
                 [&](int p)
                 {
-                    const std::size_t out = p == 0 ? 0 : m_runs[split];
-                    written[p] = SortDepths(keys.data(), out, p == 0 ? 0 : split,
-                                            p == 0 ? split : buckets, m_digits[p]) -
+                    const std::size_t out = p == 0 ? 0 : m_runs[m_split];
+                    written[p] = SortDepths(keys.data(), out, p == 0 ? 0 : m_split,
+                                            p == 0 ? m_split : m_buckets, m_work[p]) -
                                  out;
                 });
-    m_segmentCount = partCount;
     m_segments[0] = {0, written[0]};
-    m_segments[1] = {partCount == 2 ? m_runs[split] : written[0], written[1]};
+    m_segments[1] = {partCount == 2 ? m_runs[m_split] : written[0], written[1]};
     return written[0] + written[1];
+}
+
+template <class Key>
+std::size_t CKeySort<Key>::RunVisible(std::vector<Key>& keys, CPart* parts, int partCount,
+                                      int buckets, int columns, int rows)
+{
+    ScatterByDepth(keys, parts, partCount, buckets, columns, rows);
+    m_visibleCount[1] = m_distinct[1] = 0;
+    ForEachPart(partCount,
+                [&](int p) {
+                    m_distinct[p] = SortVisible(p, p == 0 ? 0 : m_split,
+                                                p == 0 ? m_split : m_buckets, m_work[p]);
+                });
+    return m_distinct[0] + m_distinct[1];
 }
 
 template <class Key>

@@ -61,22 +61,62 @@ public:
     // Moves the segments together at the front of `keys`.
     void Compact(std::vector<Key>& keys) const;
 
+    // A key no nearer key of its segment hides, and how many distinct keys of the segment
+    // are nearer.
+    struct CVisible
+    {
+        Key key;
+        std::uint32_t nearer;
+    };
+    // As Run, but instead of writing the sorted keys, keeps of each segment the keys that no
+    // nearer key of the same segment hides on their point (column and row), nearest first;
+    // returns how many distinct keys there are in all. The keys are left unsorted.
+    std::size_t RunVisible(std::vector<Key>& keys, CPart* parts, int partCount, int buckets,
+                           int columns, int rows);
+    const std::vector<CVisible>& Visible(int segment) const { return m_visible[segment]; }
+    std::size_t VisibleCount(int segment) const { return m_visibleCount[segment]; }
+    // The distinct keys of the segment.
+    std::size_t DistinctCount(int segment) const { return m_distinct[segment]; }
+    // Non-zero at the points (row * columns + column) the segment's keys take.
+    const std::uint8_t* Taken(int segment) const { return m_taken[segment].data(); }
+
 private:
+    // Places the parts' keys in m_scratch by depth, and picks the depth where the second
+    // segment begins.
+    void ScatterByDepth(const std::vector<Key>& keys, const CPart* parts, int partCount,
+                        int buckets, int columns, int rows);
+    // Each thread's working space: a run's keys between the passes, and its column and row
+    // counts.
+    struct CWork
+    {
+        std::vector<Key> via;
+        std::vector<std::uint32_t> digits;
+    };
+    // Sorts depth run d of m_scratch in place; returns its length.
+    std::size_t SortDepth(int d, CWork& work);
     // Sorts the depth runs first..last-1 of m_scratch and writes them, each key once, to
     // keys from out on; returns where the written keys end.
-    std::size_t SortDepths(Key* keys, std::size_t out, int first, int last,
-                           std::vector<std::uint32_t>& digits);
+    std::size_t SortDepths(Key* keys, std::size_t out, int first, int last, CWork& work);
+    // Sorts the depth runs first..last-1 nearest first into the segment's visible keys;
+    // returns how many distinct keys they hold.
+    std::size_t SortVisible(int segment, int first, int last, CWork& work);
     void SortRun(Key* from, Key* via, std::size_t n, std::vector<std::uint32_t>& digits) const;
 
     std::vector<Key> m_scratch;
     std::vector<std::size_t> m_runs; // where each depth's run starts in m_scratch
     std::vector<std::uint32_t> m_next[2];
-    std::vector<std::uint32_t> m_digits[2]; // each thread's column and row counts
+    CWork m_work[2];
     CKeyRange m_segments[2] = {};
     int m_segmentCount = 0;
+    int m_split = 0; // the first depth of the second segment
+    int m_buckets = 0;
     int m_columns = 0;
     int m_rows = 0;
     std::size_t m_shortRun = 0;
+    std::vector<CVisible> m_visible[2];
+    std::size_t m_visibleCount[2] = {};
+    std::size_t m_distinct[2] = {};
+    std::vector<std::uint8_t> m_taken[2];
 };
 
 extern template class CKeySort<std::uint32_t>;
