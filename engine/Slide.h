@@ -66,9 +66,10 @@ public:
     // Batch form of NextCell: copies up to `capacity` keys from the cursor on into `keys`,
     // advances the cursor past them and returns how many were copied (0 at the end).
     std::size_t NextCells(CellKey* keys, std::size_t capacity);
-    // The walk reads this many non-zero words at a time, their loads overlapping; cells of
-    // those words removed after they were read may still be walked.
-    static constexpr int kWalkAhead = 256;
+    // The walk reads this many non-zero words at a time, found and their loads started while
+    // the words before them were walked; cells of those words removed after they were read
+    // may still be walked.
+    static constexpr int kWalkAhead = 128;
 
     // A walk of part of the box, apart from the render cursor: the rows of a run of blocks,
     // a block being up to 64 rows of one plane, in ascending key order. Block b holds rows
@@ -88,11 +89,16 @@ public:
             CellKey base;
             std::uint64_t bits;
         };
-        // Words queued for the walk, and the scan of the occupancy indexes past them: the
-        // word at (w, y, z), the non-zero words of its row after it, and the non-empty rows
-        // after it among the same 64 rows; the scan stops at row endY of plane endZ.
+        // Words read for the walk; a ring of the words found after them, their loads under
+        // way; and the scan of the occupancy indexes past those: the word at (w, y, z), the
+        // non-zero words of its row after it, and the non-empty rows after it among the same
+        // 64 rows. The scan stops at row endY of plane endZ.
+        static constexpr int kFindAhead = 256;
         CAhead ahead[kWalkAhead] = {};
         int aheadBegin = 0, aheadEnd = 0;
+        std::size_t foundIndex[kFindAhead] = {};
+        CellKey foundBase[kFindAhead] = {};
+        int foundFirst = 0, found = 0;
         int scanW = 0, scanY = 0, scanZ = 0;
         unsigned scanWords = 0;
         std::uint64_t scanRows = 0;

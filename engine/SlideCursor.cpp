@@ -32,7 +32,7 @@ int SpreadWord(CellKey base, std::uint64_t bits, CellKey* keys)
     const int count = std::popcount(bits);
     if (count <= 4)
     {
-        for (int i = 0; i < 4; ++i, bits &= bits - 1)
+        for (int i = 0; bits; ++i, bits &= bits - 1)
             keys[i] = base + std::countr_zero(bits);
         return count;
     }
@@ -99,61 +99,90 @@ void CSlide::SeekWord(CWalk& walk, int z, int y, int w) const
     walk.scanAtEnd = true;
 }
 
-// Queues the next words of the walk. Their positions come from the occupancy indexes alone,
-// so the words themselves are then read together, their memory latencies overlapping. The
-// scan runs on local copies of its state, which the compiler can keep in registers.
+// Finds words of the walk until the ring of found words is full, starting their loads, and
+// reads the ones found longest ago. Their positions come from the occupancy indexes alone, so
+// scattered words, cache misses each, load while the scan goes on and while the words read
+// before them are walked. The scan runs on local copies of its state and of the grid's
+// layout, which the compiler can keep in registers, and steps a row's index and key rather
+// than working them out anew.
 void CSlide::FillAhead(CWalk& walk) const
 {
-    std::size_t indexes[kWalkAhead];
-    int count = 0;
+    constexpr unsigned kRing = CWalk::kFindAhead;
+    int count = walk.found;
+    unsigned at = static_cast<unsigned>(walk.foundFirst + count) % kRing;
     int w = walk.scanW, y = walk.scanY, z = walk.scanZ;
     unsigned words = walk.scanWords;
     std::uint64_t rows = walk.scanRows;
+    bool atEnd = walk.scanAtEnd;
     const std::uint64_t* cells = m_cells.Words();
-    std::size_t row = m_cells.RowIndex(y, z);
-    while (count < kWalkAhead && !walk.scanAtEnd)
+    const std::size_t rowWords = static_cast<std::size_t>(m_cells.RowWords());
+    const std::uint16_t* masks = nullptr; // the row masks of plane z
+    std::size_t row = 0;                  // word 0 of row y
+    CellKey key = 0;                      // cell 0 of row y
+    auto enterRow = [&]
     {
-        indexes[count] = row + w;
-        // Scattered words are cache misses: their loads start while the scan goes on.
+        masks = m_cells.RowMasks() + static_cast<std::size_t>(z) * m_cells.SizeY();
+        row = m_cells.RowIndex(y, z);
+        key = MakeCellKey(0, y, z);
+    };
+    if (!atEnd)
+        enterRow();
+    while (count < static_cast<int>(kRing) && !atEnd)
+    {
+        walk.foundIndex[at] = row + w;
         __builtin_prefetch(cells + row + w);
-        walk.ahead[count++].base = MakeCellKey(w * 64, y, z);
+        walk.foundBase[at] = key + w * 64;
+        at = (at + 1) % kRing;
+        ++count;
         if (words)
         {
             w = std::countr_zero(words);
             words &= words - 1;
             continue;
         }
-        const unsigned mask = rows ? m_cells.RowMask((y & ~63) + std::countr_zero(rows), z) : 0;
-        if (mask)
+        if (rows)
         {
-            y = (y & ~63) + std::countr_zero(rows);
-            rows &= rows - 1;
-            w = std::countr_zero(mask);
-            words = mask & (mask - 1);
+            const int next = (y & ~63) + std::countr_zero(rows);
+            if (const unsigned mask = masks[next])
+            {
+                row += static_cast<std::size_t>(next - y) * rowWords;
+                key += (next - y) << CELL_KEY_BITS;
+                y = next;
+                rows &= rows - 1;
+                w = std::countr_zero(mask);
+                words = mask & (mask - 1);
+                continue;
+            }
         }
-        else
-        {
-            // Past the 64 rows, or the next row emptied under the cursor: search on from the
-            // row after. A walk's blocks are whole groups of 64 rows, so only this search
-            // meets the walk's end.
-            SeekWord(walk, z, rows ? (y & ~63) + std::countr_zero(rows) + 1 : (y | 63) + 1, 0);
-            w = walk.scanW;
-            y = walk.scanY;
-            z = walk.scanZ;
-            words = walk.scanWords;
-            rows = walk.scanRows;
-        }
-        row = m_cells.RowIndex(y, z);
+        // Past the 64 rows, or the next row emptied under the cursor: search on from the row
+        // after. A walk's blocks are whole groups of 64 rows, so only this search meets the
+        // walk's end.
+        SeekWord(walk, z, rows ? (y & ~63) + std::countr_zero(rows) + 1 : (y | 63) + 1, 0);
+        w = walk.scanW;
+        y = walk.scanY;
+        z = walk.scanZ;
+        words = walk.scanWords;
+        rows = walk.scanRows;
+        atEnd = walk.scanAtEnd;
+        if (!atEnd)
+            enterRow();
     }
     walk.scanW = w;
     walk.scanY = y;
     walk.scanZ = z;
     walk.scanWords = words;
     walk.scanRows = rows;
+    walk.found = count;
+    const int n = std::min(count, kWalkAhead);
+    for (int i = 0; i < n; ++i)
+    {
+        const unsigned from = static_cast<unsigned>(walk.foundFirst + i) % kRing;
+        walk.ahead[i] = {walk.foundBase[from], cells[walk.foundIndex[from]]};
+    }
+    walk.foundFirst = static_cast<int>(static_cast<unsigned>(walk.foundFirst + n) % kRing);
+    walk.found -= n;
     walk.aheadBegin = 0;
-    walk.aheadEnd = count;
-    for (int i = 0; i < count; ++i)
-        walk.ahead[i].bits = cells[indexes[i]];
+    walk.aheadEnd = n;
 }
 
 int CSlide::GetWalkBlocks() const
@@ -166,7 +195,7 @@ void CSlide::StartWalk(CWalk& walk, int first, int last) const
     const int blocks = GetWalkBlocks(), perPlane = m_cells.PlaneRowWords();
     first = std::clamp(first, 0, blocks);
     last = std::clamp(last, first, blocks);
-    walk.aheadBegin = walk.aheadEnd = 0;
+    walk.aheadBegin = walk.aheadEnd = walk.found = 0;
     walk.endZ = last / perPlane;
     walk.endY = last % perPlane * 64;
     SeekWord(walk, first / perPlane, first % perPlane * 64, 0);
@@ -174,7 +203,7 @@ void CSlide::StartWalk(CWalk& walk, int first, int last) const
 
 void CSlide::StopCursor()
 {
-    m_cursor.aheadBegin = m_cursor.aheadEnd = 0;
+    m_cursor.aheadBegin = m_cursor.aheadEnd = m_cursor.found = 0;
     m_cursor.scanAtEnd = true;
 }
 
@@ -206,7 +235,7 @@ std::size_t CSlide::NextCells(CWalk& walk, CellKey* keys, std::size_t capacity) 
     {
         if (walk.aheadBegin == walk.aheadEnd)
         {
-            if (walk.scanAtEnd)
+            if (walk.found == 0 && walk.scanAtEnd)
                 break;
             FillAhead(walk);
             continue;
