@@ -127,13 +127,22 @@ void CSlide::FillAhead(CWalk& walk) const
     };
     if (!atEnd)
         enterRow();
-    while (count < static_cast<int>(kRing) && !atEnd)
+    while (count < static_cast<int>(kRing) - 1 && !atEnd)
     {
         walk.foundIndex[at] = row + w;
         __builtin_prefetch(cells + row + w);
         walk.foundBase[at] = key + w * 64;
-        at = (at + 1) % kRing;
-        ++count;
+        // The row's next word too, if it has one, without a branch on it: rows of one word
+        // and of two are about as common.
+        const int more = words != 0;
+        const int next = std::countr_zero(more ? words : 1u << w);
+        const unsigned second = (at + 1) % kRing;
+        walk.foundIndex[second] = row + next;
+        __builtin_prefetch(cells + row + next);
+        walk.foundBase[second] = key + next * 64;
+        at = (at + 1 + more) % kRing;
+        count += 1 + more;
+        words &= words - 1;
         if (words)
         {
             w = std::countr_zero(words);
