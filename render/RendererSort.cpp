@@ -84,7 +84,10 @@ std::size_t CKeySort<Key>::SortVisible(int segment, int first, int last, CWork& 
     takenPoints.assign(static_cast<std::size_t>(m_columns) * m_rows, 0);
     std::uint8_t* taken = takenPoints.data();
     std::vector<CVisible>& visible = m_visible[segment];
-    visible.resize(std::max(visible.size(), m_runs[last] - m_runs[first]));
+    // Each kept key takes a point of its own; one slot more for the write of a key that is
+    // not kept.
+    visible.resize(
+        std::max(visible.size(), std::min(m_runs[last] - m_runs[first], takenPoints.size() + 1)));
     CVisible* out = visible.data();
     std::size_t kept = 0, distinct = 0;
     for (int d = last; d-- > first;)
