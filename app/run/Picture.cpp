@@ -2,10 +2,12 @@
 
 #include "RasterSurface.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -179,7 +181,8 @@ public:
     CBandEncoder(const std::uint32_t* pixels, int width)
         : m_pixels(pixels), m_width(width), m_lineSize(1 + 3 * static_cast<std::size_t>(width)),
           m_upDistance(DistanceCode(m_lineSize)), m_leftDistance(DistanceCode(3)),
-          m_zeroDistance(DistanceCode(1)), m_rgb(3 * static_cast<std::size_t>(width))
+          m_zeroDistance(DistanceCode(1)), m_rgb(3 * static_cast<std::size_t>(width)),
+          m_black(static_cast<std::size_t>(width), CRasterSurface::ToPixel(0))
     {
     }
 
@@ -223,7 +226,11 @@ private:
     void EncodeRow(int y)
     {
         const std::uint32_t* row = Row(y);
-        const int lead = LeadingBlack(row, m_width);
+        // A row as the renderer's background leaves it is the usual case, and the library's
+        // comparison the fastest test for it.
+        const int lead = std::memcmp(row, m_black.data(), m_black.size() * sizeof *row) == 0
+                             ? m_width
+                             : LeadingBlack(row, m_width);
         if (lead == m_width)
         {
             Zeros(m_lineSize);
@@ -321,9 +328,12 @@ private:
             return;
         if (m_size + 4 > m_out.size())
             m_out.resize(2 * m_out.size() + 64);
-        unsigned char* to = m_out.data() + m_size;
-        for (int i = 0; i < 4; ++i)
-            to[i] = static_cast<unsigned char>(m_bits >> 8 * i);
+        const std::uint32_t word = static_cast<std::uint32_t>(m_bits);
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(m_out.data() + m_size, &word, 4);
+        else
+            for (int i = 0; i < 4; ++i)
+                m_out[m_size + i] = static_cast<unsigned char>(word >> 8 * i);
         m_size += 4;
         m_bits >>= 32;
         m_count -= 32;
@@ -336,6 +346,7 @@ private:
     std::size_t m_lineSize;
     CCode m_upDistance, m_leftDistance, m_zeroDistance;
     std::vector<unsigned char> m_rgb;
+    std::vector<std::uint32_t> m_black;
     std::vector<unsigned char> m_out;
     std::size_t m_size = 0;
     std::uint64_t m_bits = 0;
@@ -432,6 +443,9 @@ bool WritePicture(const CRasterSurface& surface, const std::string& path, std::s
         error = "out of memory while compressing";
         return false;
     }
+    // An earlier picture of the name is removed, not overwritten: ext4 sends a file that is
+    // truncated and written again to the disk at once, which costs more than writing it.
+    unlink(path.c_str());
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
     {

@@ -2,6 +2,10 @@
 
 #include "Picture.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <system_error>
 
 namespace
@@ -12,6 +16,14 @@ CRunResult WriteOut(const CRasterSurface* surface, const std::string& path)
     if (!WritePicture(*surface, path, error))
         return {RUN_FAILED, path + ": cannot write: " + error};
     return {};
+}
+
+// The pictures are background work: at the lowest priority their thread takes a core when the
+// step and the render leave one free, rather than holding up one of their threads.
+CRunResult WriteInBackground(const CRasterSurface* surface, const std::string& path)
+{
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+    return WriteOut(surface, path);
 }
 } // namespace
 
@@ -44,7 +56,7 @@ CRunResult CPictureWriter::Write(CSlide& slide, std::int64_t generation)
     std::string path = PictureName(m_dir, generation);
     try
     {
-        m_writing = std::async(std::launch::async, WriteOut, &m_surface, std::move(path));
+        m_writing = std::async(std::launch::async, WriteInBackground, &m_surface, std::move(path));
     }
     catch (const std::system_error&)
     {

@@ -11,8 +11,9 @@
 class CSlide;
 
 // The pictures of a run: painted on the run's thread by the window's renderer into the
-// window's kind of back buffer, then written out on a thread of their own while the run steps
-// on. The next picture waits for that write before it paints over the buffer.
+// window's kind of back buffer, then written out on a thread of their own, at low priority,
+// while the run steps on. The next picture waits for that write before it paints over the
+// buffer.
 class CPictureWriter
 {
 public:

@@ -77,6 +77,11 @@ void RunOutputsTest::RefusesOutputsItCannotWrite_data()
     QTest::newRow("csv in a missing folder")
         << QStringList{"--csv", missing + "/rows.csv"} << missing + "/rows.csv";
     QTest::newRow("pictures where a file is") << QStringList{"--png", file} << file;
+    // Found only when the picture of generation 1 is written, on the writer's thread.
+    const QString pictures = m_dir.filePath(QStringLiteral("pictures"));
+    QVERIFY(QDir().mkpath(pictures + "/gen-000001.png/taken"));
+    QTest::newRow("a picture's name taken by a folder")
+        << QStringList{"--png", pictures} << pictures + "/gen-000001.png";
     QFile readOnly(m_dir.filePath(QStringLiteral("read-only.rle3")));
     QVERIFY(readOnly.open(QIODevice::WriteOnly));
     readOnly.close();
