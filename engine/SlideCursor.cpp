@@ -23,10 +23,10 @@ constexpr auto kBitPositions = []
 }();
 
 // Writes base + i for each set bit i of bits, ascending, and returns how many; up to 64 keys
-// past `keys` may be written. None of it branches on where the bits lie: a walk of dense
-// words would otherwise mispredict the end of nearly every word. A few bits are written
-// from their positions, more a byte at a time from a table of the bytes' positions, a full
-// word as a run.
+// past `keys` may be written. A few bits are written one by one. More are written a byte at
+// a time, eight keys at once from a table of the bytes' positions, with no branch on how many
+// bits each byte holds: a walk of dense words would otherwise mispredict the end of nearly
+// every word. A full word is written as a run.
 int SpreadWord(CellKey base, std::uint64_t bits, CellKey* keys)
 {
     const int count = std::popcount(bits);
