@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <queue>
 #include <system_error>
 #include <vector>
 
@@ -47,8 +48,8 @@ void PutChunk(std::vector<unsigned char>& out, const char* type, const unsigned 
     PutBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
-// A code of deflate's fixed Huffman table with its extra bits, ready for the stream: deflate
-// sends Huffman codes from their top bit, everything else from the bottom bit.
+// A Huffman code or extra bits, ready for the stream: deflate sends Huffman codes from their
+// top bit, everything else from the bottom bit.
 struct CCode
 {
     std::uint32_t bits = 0;
@@ -63,55 +64,38 @@ constexpr std::uint32_t Reversed(std::uint32_t code, int length)
     return out;
 }
 
-// The first code followed by the second, as one; together no longer than 32 bits.
-constexpr CCode Then(CCode first, CCode second)
+constexpr int LITERAL_SYMBOLS = 286; // bytes, the end of the block, 29 match lengths
+constexpr int END_OF_BLOCK = 256;
+constexpr int DISTANCE_SYMBOLS = 30;
+constexpr int LENGTH_SYMBOLS = 19; // of the code lengths' own code
+constexpr int MAX_CODE_LENGTH = 15;
+constexpr int MAX_LENGTH_CODE_LENGTH = 7;
+
+// A match length or distance as its symbol and extra bits.
+struct CSymbol
 {
-    return {first.bits | second.bits << first.length, first.length + second.length};
-}
+    int symbol = 0;
+    CCode extra;
+};
 
-constexpr CCode FixedLiteral(int symbol)
-{
-    if (symbol < 144)
-        return {Reversed(0x30u + symbol, 8), 8};
-    if (symbol < 256)
-        return {Reversed(0x190u + (symbol - 144), 9), 9};
-    if (symbol < 280)
-        return {Reversed(symbol - 256u, 7), 7};
-    return {Reversed(0xc0u + (symbol - 280), 8), 8};
-}
-
-constexpr std::array<CCode, 256> LITERALS = []
-{
-    std::array<CCode, 256> codes{};
-    for (int v = 0; v < 256; ++v)
-        codes[v] = FixedLiteral(v);
-    return codes;
-}();
-
-constexpr CCode END_OF_BLOCK = FixedLiteral(256);
-
-// Each match length's symbol and extra bits in one code.
-constexpr std::array<CCode, MAX_MATCH + 1> LENGTHS = []
+constexpr std::array<CSymbol, MAX_MATCH + 1> LENGTHS = []
 {
     constexpr int base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                               31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
     constexpr int extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    std::array<CCode, MAX_MATCH + 1> codes{};
+    std::array<CSymbol, MAX_MATCH + 1> symbols{};
     for (int length = MIN_MATCH; length <= MAX_MATCH; ++length)
     {
         int i = 28;
         while (base[i] > length)
             --i;
-        const CCode symbol = FixedLiteral(257 + i);
-        codes[length] = {symbol.bits | static_cast<std::uint32_t>(length - base[i])
-                                           << symbol.length,
-                         symbol.length + extra[i]};
+        symbols[length] = {257 + i, {static_cast<std::uint32_t>(length - base[i]), extra[i]}};
     }
-    return codes;
+    return symbols;
 }();
 
-constexpr CCode DistanceCode(std::size_t distance)
+constexpr CSymbol DistanceSymbol(std::size_t distance)
 {
     constexpr int base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
                               33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
@@ -119,8 +103,107 @@ constexpr CCode DistanceCode(std::size_t distance)
     int i = 29;
     while (static_cast<std::size_t>(base[i]) > distance)
         --i;
-    const int extra = i < 4 ? 0 : i / 2 - 1;
-    return {Reversed(i, 5) | static_cast<std::uint32_t>(distance - base[i]) << 5, 5 + extra};
+    return {i, {static_cast<std::uint32_t>(distance - base[i]), i < 4 ? 0 : i / 2 - 1}};
+}
+
+// Huffman code lengths for the counts, none longer than the limit. Every alphabet gets at
+// least two codes, as a reader may refuse a code of one.
+std::vector<int> CodeLengths(std::vector<std::uint32_t> counts, int limit)
+{
+    const int n = static_cast<int>(counts.size());
+    for (int i = 0;
+         i < n && std::count_if(counts.begin(), counts.end(), [](auto c) { return c; }) < 2; ++i)
+        counts[static_cast<std::size_t>(i)] =
+            std::max<std::uint32_t>(counts[static_cast<std::size_t>(i)], 1);
+    std::vector<int> symbols;
+    for (int i = 0; i < n; ++i)
+        if (counts[static_cast<std::size_t>(i)])
+            symbols.push_back(i);
+    // The most frequent first; they get the shortest codes.
+    std::stable_sort(
+        symbols.begin(), symbols.end(),
+        [&](int a, int b)
+        { return counts[static_cast<std::size_t>(a)] > counts[static_cast<std::size_t>(b)]; });
+    // Huffman's tree by merging the two lightest, the leaves' depths counted per length.
+    const std::size_t leaves = symbols.size();
+    std::vector<std::uint64_t> weight(2 * leaves);
+    std::vector<std::size_t> parent(2 * leaves, 0);
+    using CItem = std::pair<std::uint64_t, std::size_t>;
+    std::priority_queue<CItem, std::vector<CItem>, std::greater<>> lightest;
+    for (std::size_t i = 0; i < leaves; ++i)
+    {
+        weight[i] = counts[static_cast<std::size_t>(symbols[i])];
+        lightest.push({weight[i], i});
+    }
+    std::size_t next = leaves;
+    while (lightest.size() > 1)
+    {
+        const CItem a = lightest.top();
+        lightest.pop();
+        const CItem b = lightest.top();
+        lightest.pop();
+        weight[next] = a.first + b.first;
+        parent[a.second] = parent[b.second] = next;
+        lightest.push({weight[next], next});
+        ++next;
+    }
+    const std::size_t root = next - 1;
+    // No leaf lies deeper than the count of leaves.
+    std::vector<int> perLength(std::max<std::size_t>(leaves, static_cast<std::size_t>(limit)) + 1,
+                               0);
+    std::vector<int> depth(2 * leaves, 0);
+    for (std::size_t i = root; i-- > 0;)
+        depth[i] = depth[parent[i]] + 1;
+    for (std::size_t i = 0; i < leaves; ++i)
+        ++perLength[static_cast<std::size_t>(depth[i])];
+    // Codes too long move up to the limit; then codes at the limit are paid for by
+    // lengthening shorter ones until the lengths again make a whole code.
+    for (std::size_t l = static_cast<std::size_t>(limit) + 1; l < perLength.size(); ++l)
+    {
+        perLength[static_cast<std::size_t>(limit)] += perLength[l];
+        perLength[l] = 0;
+    }
+    std::uint64_t total = 0;
+    for (int l = 1; l <= limit; ++l)
+        total += static_cast<std::uint64_t>(perLength[static_cast<std::size_t>(l)]) << (limit - l);
+    for (; total > (std::uint64_t{1} << limit); --total)
+    {
+        --perLength[static_cast<std::size_t>(limit)];
+        for (int l = limit - 1; l > 0; --l)
+            if (perLength[static_cast<std::size_t>(l)])
+            {
+                --perLength[static_cast<std::size_t>(l)];
+                perLength[static_cast<std::size_t>(l) + 1] += 2;
+                break;
+            }
+    }
+    std::vector<int> lengths(static_cast<std::size_t>(n), 0);
+    std::size_t k = 0;
+    for (int l = 1; l <= limit; ++l)
+        for (int c = 0; c < perLength[static_cast<std::size_t>(l)]; ++c)
+            lengths[static_cast<std::size_t>(symbols[k++])] = l;
+    return lengths;
+}
+
+// The canonical codes of the lengths.
+std::vector<CCode> Codes(const std::vector<int>& lengths)
+{
+    int perLength[MAX_CODE_LENGTH + 1] = {};
+    for (int l : lengths)
+        ++perLength[l];
+    perLength[0] = 0;
+    std::uint32_t next[MAX_CODE_LENGTH + 1] = {};
+    std::uint32_t code = 0;
+    for (int l = 1; l <= MAX_CODE_LENGTH; ++l)
+    {
+        code = (code + static_cast<std::uint32_t>(perLength[l - 1])) << 1;
+        next[l] = code;
+    }
+    std::vector<CCode> codes(lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        if (lengths[i])
+            codes[i] = {Reversed(next[lengths[i]]++, lengths[i]), lengths[i]};
+    return codes;
 }
 
 // Adds n zero bytes to an Adler-32 sum without reading them: the first sum stays, the second
@@ -171,33 +254,34 @@ int TrailingBlack(const std::uint32_t* row, int width)
     return width - x;
 }
 
-// Rows of RGB scan lines, each a filter byte of 0 and then R, G, B, in one block of deflate's
-// fixed codes. Runs of zero bytes (black, and the filter bytes between black rows) are
-// repeats of the byte before; a pixel is a repeat of the one to its left or above, or sent as
-// it is.
+// Rows of RGB scan lines, each a filter byte of 0 and then R, G, B, in one block of deflate
+// with codes made for it. Runs of zero bytes (black, and the filter bytes between black rows)
+// are repeats of the byte before; a pixel is a repeat of the one to its left or above, or sent
+// as it is. The block's symbols are gathered first and counted, then sent in their codes.
 class CBandEncoder
 {
 public:
     CBandEncoder(const std::uint32_t* pixels, int width)
         : m_pixels(pixels), m_width(width), m_lineSize(1 + 3 * static_cast<std::size_t>(width)),
-          m_upDistance(DistanceCode(m_lineSize)), m_leftDistance(DistanceCode(3)),
-          m_zeroDistance(DistanceCode(1)), m_rgb(3 * static_cast<std::size_t>(width)),
-          m_black(static_cast<std::size_t>(width), CRasterSurface::ToPixel(0))
+          m_distances{DistanceSymbol(m_lineSize), DistanceSymbol(3), DistanceSymbol(1)},
+          m_rgb(3 * static_cast<std::size_t>(width)),
+          m_black(static_cast<std::size_t>(width), CRasterSurface::ToPixel(0)),
+          m_literalCounts(LITERAL_SYMBOLS), m_distanceCounts(DISTANCE_SYMBOLS)
     {
+        m_symbols.reserve(BLOCK_SYMBOLS);
+        m_out.resize(1 << 15);
     }
 
     // Rows [first, last): every band but the last ends on a byte boundary so the bands join
     // into one stream; each may refer back to the rows before it, which the reader has.
     void Encode(int first, int last, bool final)
     {
-        Put(final ? 1u : 0u, 1);
-        Put(1, 2);
         if (first > 0)
             m_lastZero = (Row(first - 1)[m_width - 1] & 0xff) == 0;
         for (int y = first; y < last; ++y)
             EncodeRow(y);
         FlushZeros();
-        Put(END_OF_BLOCK);
+        WriteBlock(final);
         if (!final)
         {
             // An empty stored block: it starts on the next byte and ends on a byte.
@@ -218,6 +302,23 @@ public:
     std::size_t RawSize() const { return m_rawSize; }
 
 private:
+    // The distances a match can have: the row above, the pixel to the left, the byte before.
+    enum : std::uint32_t
+    {
+        UP,
+        LEFT,
+        BYTE_BEFORE
+    };
+    // A symbol gathered: a byte; a match of this flag, the distance's kind and the length; or
+    // a run of matches of the longest length, flagged, with the kind and how many.
+    static constexpr std::uint32_t MATCH = 1u << 31;
+    static constexpr std::uint32_t LONGEST = 1u << 30;
+    static constexpr int KIND_SHIFT = 28;
+    static constexpr std::uint32_t COUNT_MASK = (1u << KIND_SHIFT) - 1;
+    // Symbols to a block: its codes follow what the picture holds there, and the symbols
+    // waiting take little memory however large the picture.
+    static constexpr std::size_t BLOCK_SYMBOLS = 1 << 14;
+
     const std::uint32_t* Row(int y) const
     {
         return m_pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
@@ -270,14 +371,15 @@ private:
                     ++left;
             if (up == 0 && left == 0)
             {
-                Put(Then(Then(LITERALS[pixel >> 16], LITERALS[pixel >> 8 & 0xff]),
-                         LITERALS[pixel & 0xff]));
+                Literal(pixel >> 16);
+                Literal(pixel >> 8 & 0xff);
+                Literal(pixel & 0xff);
                 ++x;
             }
             else
             {
                 const int run = std::max(up, left);
-                Copy(3 * static_cast<std::size_t>(run), up >= left ? m_upDistance : m_leftDistance);
+                Copy(3 * static_cast<std::size_t>(run), up >= left ? UP : LEFT);
                 x += run;
             }
             m_lastZero = (row[x - 1] & 0xff) == 0;
@@ -294,27 +396,167 @@ private:
             return;
         if (!m_lastZero)
         {
-            Put(LITERALS[0]);
+            Literal(0);
             --m_zeros;
         }
         // What is too short for a match of its own goes as single bytes.
         const std::size_t tail = m_zeros % MAX_MATCH < MIN_MATCH ? m_zeros % MAX_MATCH : 0;
-        Copy(m_zeros - tail, m_zeroDistance);
+        Copy(m_zeros - tail, BYTE_BEFORE);
         for (std::size_t i = 0; i < tail; ++i)
-            Put(LITERALS[0]);
+            Literal(0);
         m_lastZero = true;
         m_zeros = 0;
     }
 
+    void Literal(std::uint32_t byte)
+    {
+        ++m_literalCounts[byte];
+        Gather(byte);
+    }
+
+    // The symbol counted already.
+    void Gather(std::uint32_t symbol)
+    {
+        m_symbols.push_back(symbol);
+        if (m_symbols.size() == BLOCK_SYMBOLS)
+            WriteBlock(false);
+    }
+
     // n bytes repeated from the distance, in matches of the longest length and one for the
     // rest; n leaves no rest too short for a match (pixels come in threes, as does 258).
-    void Copy(std::size_t n, CCode distance)
+    void Copy(std::size_t n, std::uint32_t kind)
     {
-        const CCode longest = Then(LENGTHS[MAX_MATCH], distance);
-        for (; n >= MAX_MATCH; n -= MAX_MATCH)
-            Put(longest);
-        if (n > 0)
-            Put(Then(LENGTHS[n], distance));
+        const std::size_t distance = static_cast<std::size_t>(m_distances[kind].symbol);
+        for (std::size_t longest = n / MAX_MATCH; longest > 0;)
+        {
+            const std::size_t count = std::min<std::size_t>(longest, COUNT_MASK);
+            Gather(LONGEST | kind << KIND_SHIFT | static_cast<std::uint32_t>(count));
+            m_literalCounts[static_cast<std::size_t>(LENGTHS[MAX_MATCH].symbol)] +=
+                static_cast<std::uint32_t>(count);
+            m_distanceCounts[distance] += static_cast<std::uint32_t>(count);
+            longest -= count;
+        }
+        if (const std::size_t rest = n % MAX_MATCH)
+        {
+            ++m_literalCounts[static_cast<std::size_t>(LENGTHS[rest].symbol)];
+            ++m_distanceCounts[distance];
+            Gather(MATCH | kind << KIND_SHIFT | static_cast<std::uint32_t>(rest));
+        }
+    }
+
+    // The block's header with its codes, then the symbols gathered in them; the next block
+    // starts afresh.
+    void WriteBlock(bool final)
+    {
+        ++m_literalCounts[END_OF_BLOCK];
+        const std::vector<int> literalLengths = CodeLengths(m_literalCounts, MAX_CODE_LENGTH);
+        const std::vector<int> distanceLengths = CodeLengths(m_distanceCounts, MAX_CODE_LENGTH);
+        int literals = LITERAL_SYMBOLS;
+        while (literals > 257 && !literalLengths[static_cast<std::size_t>(literals) - 1])
+            --literals;
+        int distances = DISTANCE_SYMBOLS;
+        while (distances > 1 && !distanceLengths[static_cast<std::size_t>(distances) - 1])
+            --distances;
+        // The lengths of both codes in a row, runs of them shortened: 16 repeats the length
+        // before 3 to 6 times, 17 and 18 give 3 to 10 and 11 to 138 zeros.
+        std::vector<int> all(literalLengths.begin(), literalLengths.begin() + literals);
+        all.insert(all.end(), distanceLengths.begin(), distanceLengths.begin() + distances);
+        std::vector<CSymbol> runs;
+        for (std::size_t i = 0; i < all.size();)
+        {
+            std::size_t run = 1;
+            while (i + run < all.size() && all[i + run] == all[i])
+                ++run;
+            if (all[i] == 0)
+            {
+                while (run >= 11)
+                {
+                    const std::size_t n = std::min<std::size_t>(run, 138);
+                    runs.push_back({18, {static_cast<std::uint32_t>(n - 11), 7}});
+                    i += n;
+                    run -= n;
+                }
+                if (run >= 3)
+                {
+                    runs.push_back({17, {static_cast<std::uint32_t>(run - 3), 3}});
+                    i += run;
+                    run = 0;
+                }
+            }
+            else
+            {
+                runs.push_back({all[i], {}});
+                ++i;
+                --run;
+                while (run >= 3)
+                {
+                    const std::size_t n = std::min<std::size_t>(run, 6);
+                    runs.push_back({16, {static_cast<std::uint32_t>(n - 3), 2}});
+                    i += n;
+                    run -= n;
+                }
+            }
+            for (; run > 0; --run, ++i)
+                runs.push_back({all[i], {}});
+        }
+        std::vector<std::uint32_t> runCounts(LENGTH_SYMBOLS);
+        for (const CSymbol& r : runs)
+            ++runCounts[static_cast<std::size_t>(r.symbol)];
+        const std::vector<int> runLengths = CodeLengths(runCounts, MAX_LENGTH_CODE_LENGTH);
+        constexpr int ORDER[LENGTH_SYMBOLS] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
+        int sent = LENGTH_SYMBOLS;
+        while (sent > 4 && !runLengths[static_cast<std::size_t>(ORDER[sent - 1])])
+            --sent;
+
+        Put(final ? 1u : 0u, 1);
+        Put(2, 2);
+        Put(static_cast<std::uint32_t>(literals - 257), 5);
+        Put(static_cast<std::uint32_t>(distances - 1), 5);
+        Put(static_cast<std::uint32_t>(sent - 4), 4);
+        for (int i = 0; i < sent; ++i)
+            Put(static_cast<std::uint32_t>(runLengths[static_cast<std::size_t>(ORDER[i])]), 3);
+        const std::vector<CCode> runCodes = Codes(runLengths);
+        for (const CSymbol& r : runs)
+        {
+            Put(runCodes[static_cast<std::size_t>(r.symbol)]);
+            Put(r.extra);
+        }
+
+        const std::vector<CCode> literalCodes = Codes(literalLengths);
+        const std::vector<CCode> distanceCodes = Codes(distanceLengths);
+        // Each kind of distance in one code with its extra bits.
+        CCode distance[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const CSymbol& d = m_distances[k];
+            const CCode code = distanceCodes[static_cast<std::size_t>(d.symbol)];
+            distance[k] = {code.bits | d.extra.bits << code.length, code.length + d.extra.length};
+        }
+        const CCode longest = literalCodes[static_cast<std::size_t>(LENGTHS[MAX_MATCH].symbol)];
+        for (const std::uint32_t symbol : m_symbols)
+        {
+            const CCode& to = distance[symbol >> KIND_SHIFT & 3];
+            if (symbol & LONGEST)
+                for (std::uint32_t i = symbol & COUNT_MASK; i > 0; --i)
+                {
+                    Put(longest);
+                    Put(to);
+                }
+            else if (symbol & MATCH)
+            {
+                const CSymbol& length = LENGTHS[symbol & COUNT_MASK];
+                Put(literalCodes[static_cast<std::size_t>(length.symbol)]);
+                Put(length.extra);
+                Put(to);
+            }
+            else
+                Put(literalCodes[symbol]);
+        }
+        Put(literalCodes[END_OF_BLOCK]);
+        m_symbols.clear();
+        std::fill(m_literalCounts.begin(), m_literalCounts.end(), 0);
+        std::fill(m_distanceCounts.begin(), m_distanceCounts.end(), 0);
     }
 
     void Put(CCode code) { Put(code.bits, code.length); }
@@ -344,9 +586,12 @@ private:
     const std::uint32_t* m_pixels;
     int m_width;
     std::size_t m_lineSize;
-    CCode m_upDistance, m_leftDistance, m_zeroDistance;
+    CSymbol m_distances[3];
     std::vector<unsigned char> m_rgb;
     std::vector<std::uint32_t> m_black;
+    std::vector<std::uint32_t> m_symbols;
+    std::vector<std::uint32_t> m_literalCounts;
+    std::vector<std::uint32_t> m_distanceCounts;
     std::vector<unsigned char> m_out;
     std::size_t m_size = 0;
     std::uint64_t m_bits = 0;

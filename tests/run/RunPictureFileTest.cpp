@@ -5,9 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <vector>
 
 // The picture files decode, through Qt's PNG reader, to the surface's colours pixel for pixel,
 // whatever mix of black, repeats and lone pixels the encoder meets.
@@ -63,6 +65,28 @@ const CCase CASES[] = {
          s.FillSolidRect(0, 0, 4, 3, 0x102030);
          s.FillSolidRect(3, 0, 1, 1, 0x405060);
          s.FillSolidRect(0, 1, 1, 1, 0x405060);
+     }},
+    // Bytes 1 to 16 as often as the Fibonacci numbers from 2 to 2584, each pixel unlike the one
+    // before: every byte is sent as it is, and the best codes for them run longer than deflate
+    // allows.
+    {"skewed bytes", 2254, 1,
+     [](CRasterSurface& s)
+     {
+         std::vector<std::uint32_t> bytes;
+         for (std::uint32_t k = 1, a = 2, b = 3; k <= 16; ++k, b = a + b, a = b - a)
+             bytes.insert(bytes.end(), a, k);
+         std::shuffle(bytes.begin(), bytes.end(), std::mt19937(3));
+         std::vector<std::uint32_t> left;
+         for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
+             left.push_back(0xff000000u | bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+         for (int x = 0; x < s.Width(); ++x)
+         {
+             auto next =
+                 std::find_if(left.begin(), left.end(),
+                              [&](std::uint32_t p) { return x == 0 || p != s.Pixels()[x - 1]; });
+             s.Pixels()[x] = *next;
+             left.erase(next);
+         }
      }},
     // Bands on threads of their own, joined: runs and columns cross each join, and black
     // starts a band after a row that ends in colour.
