@@ -10,6 +10,9 @@ packages=(
     clang-format
     fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev shared-mime-info groff-base qt6-qpa-plugins
+    libhwy-dev qemu-user
+    libisal-dev libdeflate-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+    lintian reuse
 )
 
 missing=()
