@@ -192,7 +192,7 @@ QString CValueReader::ReadAll()
                                  std::numeric_limits<std::int32_t>::max());
         if (!n)
             return Bad(name, Tr("expected a whole number"));
-        (name[5] == '1' ? o.limit1 : o.limit2) = static_cast<std::int32_t>(*n);
+        (name[5] == '1' ? o.respawnBelow : o.birthCap) = static_cast<std::int32_t>(*n);
     }
     if (Has("threads"))
     {

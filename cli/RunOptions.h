@@ -28,8 +28,8 @@ struct CRunOptions
     bool cluster = false;
     std::int64_t generations = 100;
     bool spawn = false;
-    std::int32_t limit1 = 0;
-    std::int32_t limit2 = 0;
+    std::int32_t respawnBelow = 0;
+    std::int32_t birthCap = 0;
     unsigned threads = 0; // 0: one per hardware thread
 
     std::string csv; // "-" for standard output

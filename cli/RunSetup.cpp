@@ -69,8 +69,8 @@ CRunResult SetUpSlideIn(const CRunOptions& options, CSlide& slide, int box[3])
     }
     if (options.ruleGiven)
         SetRules(slide, options.rules);
-    slide.m_limit1 = options.limit1;
-    slide.m_limit2 = options.limit2;
+    slide.m_respawnBelow = options.respawnBelow;
+    slide.m_birthCap = options.birthCap;
     slide.SetThreadCount(options.threads);
     if (options.pattern.empty() || options.cluster)
         slide.RandomCluster(true);

@@ -33,8 +33,8 @@ void COstrelDoc::OnConfig()
     dlg.m_nCellType = CellType;
     dlg.m_nColor1 = Color1;
     dlg.m_nColor2 = Color2;
-    dlg.m_nLimit1 = ToDialogLimit(m_slide.m_limit1);
-    dlg.m_nLimit2 = ToDialogLimit(m_slide.m_limit2);
+    dlg.m_nLimit1 = ToDialogLimit(m_slide.m_respawnBelow);
+    dlg.m_nLimit2 = ToDialogLimit(m_slide.m_birthCap);
 
     if (dlg.DoModal() == CDialog::ResultOk)
     {
@@ -42,9 +42,9 @@ void COstrelDoc::OnConfig()
         Color1 = dlg.m_nColor1;
         Speed = dlg.m_nSpeed;
         CellType = dlg.m_nCellType;
-        m_slide.m_limit2 = ToSlideLimit(dlg.m_nLimit2);
+        m_slide.m_birthCap = ToSlideLimit(dlg.m_nLimit2);
         Color2 = dlg.m_nColor2;
-        m_slide.m_limit1 = ToSlideLimit(dlg.m_nLimit1);
+        m_slide.m_respawnBelow = ToSlideLimit(dlg.m_nLimit1);
         SaveSettings();
     }
     // Also after Cancel: the view renders at its new zoom. Its timer stays stopped until Start.

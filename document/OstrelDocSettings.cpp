@@ -31,8 +31,8 @@ void COstrelDoc::LoadSettings()
     const int x = ReadInt(QStringLiteral("X"), 100);
     const int y = ReadInt(QStringLiteral("Y"), 100);
     const int z = ReadInt(QStringLiteral("Z"), 100);
-    m_slide.m_limit1 = ReadInt(QStringLiteral("Limit1"), m_slide.m_limit1);
-    m_slide.m_limit2 = ReadInt(QStringLiteral("Limit2"), m_slide.m_limit2);
+    m_slide.m_respawnBelow = ReadInt(QStringLiteral("Limit1"), m_slide.m_respawnBelow);
+    m_slide.m_birthCap = ReadInt(QStringLiteral("Limit2"), m_slide.m_birthCap);
     m_slide.SetDimensions(x, y, z);
 }
 
@@ -51,8 +51,8 @@ void COstrelDoc::SaveSettings()
         {QStringLiteral("X"), x},
         {QStringLiteral("Y"), y},
         {QStringLiteral("Z"), z},
-        {QStringLiteral("Limit1"), m_slide.m_limit1},
-        {QStringLiteral("Limit2"), m_slide.m_limit2},
+        {QStringLiteral("Limit1"), m_slide.m_respawnBelow},
+        {QStringLiteral("Limit2"), m_slide.m_birthCap},
     };
     // All nine in one commit, so that the file never holds some new and some old.
     QString error;

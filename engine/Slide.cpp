@@ -19,7 +19,7 @@ unsigned HardwareThreads()
 } // namespace
 
 CSlide::CSlide(int x, int y, int z)
-    : m_limit1(0), m_limit2(0), m_births(0), m_deaths(0), m_stable(0), m_threads(HardwareThreads())
+    : m_respawnBelow(0), m_birthCap(0), m_births(0), m_deaths(0), m_stable(0), m_threads(HardwareThreads())
 {
     std::memset(m_mask, 0, sizeof m_mask);
     std::memset(m_birth, 0, sizeof m_birth);
@@ -115,7 +115,7 @@ void CSlide::GetDimensions(int& x, int& y, int& z) const
 
 void CSlide::AddCell(int x, int y, int z, bool forced)
 {
-    if (!forced && m_limit2 > 0 && static_cast<std::int64_t>(m_population) > m_limit2)
+    if (!forced && m_birthCap > 0 && static_cast<std::int64_t>(m_population) > m_birthCap)
         return;
     if (!Inside(x, y, z))
         return;
@@ -230,8 +230,8 @@ void CSlide::CopyFrom(const CSlide& source)
     std::memcpy(m_mask, source.m_mask, sizeof m_mask);
     std::memcpy(m_birth, source.m_birth, sizeof m_birth);
     std::memcpy(m_death, source.m_death, sizeof m_death);
-    m_limit1 = source.m_limit1;
-    m_limit2 = source.m_limit2;
+    m_respawnBelow = source.m_respawnBelow;
+    m_birthCap = source.m_birthCap;
     m_births = source.m_births;
     m_deaths = source.m_deaths;
     m_stable = source.m_stable;

@@ -139,8 +139,8 @@ public:
     std::uint8_t m_birth[RULE_TABLE_SIZE]; // by neighbour count
     std::uint8_t m_death[RULE_TABLE_SIZE]; // by neighbour count
 
-    std::int32_t m_limit1; // respawn below this population; off when <= 0
-    std::int32_t m_limit2; // refuse unforced adds above this population; off when <= 0
+    std::int32_t m_respawnBelow; // respawn below this population; off when <= 0
+    std::int32_t m_birthCap;     // refuse unforced adds above this population; off when <= 0
 
     std::uint32_t m_births;
     std::uint32_t m_deaths;

@@ -55,11 +55,11 @@ void CSlide::FindRowsToStep(const CStepProgram& program, std::vector<std::uint64
     }
 }
 
-// Refuses, in ascending key order, the births that find the population above Limit2, each
+// Refuses, in ascending key order, the births that find the population above the birth cap, each
 // tested against the population as changed by every earlier birth and death of the step.
 void CSlide::RefuseBirthsOverLimit()
 {
-    const std::int64_t limit = m_limit2;
+    const std::int64_t limit = m_birthCap;
     std::int64_t population = static_cast<std::int64_t>(m_population);
     std::uint64_t births = 0, deaths = 0, stable = 0;
     const std::uint64_t* cells = m_cells.Words();
@@ -175,7 +175,7 @@ void CSlide::StepDense(const CStepProgram& program, std::vector<std::uint64_t>& 
     else
         workers[0].StepPlanes(rows, 0, sizeZ);
 
-    if (m_limit2 > 0)
+    if (m_birthCap > 0)
         RefuseBirthsOverLimit();
     else
     {

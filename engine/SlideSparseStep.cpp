@@ -81,7 +81,7 @@ void CSlide::StepSparse()
 
     // One pass in ascending key order over every live or counted cell. Alive-or-dead comes
     // from the list taken before the pass, so each change touches only its own cell.
-    const std::int64_t limit = m_limit2;
+    const std::int64_t limit = m_birthCap;
     std::int64_t population = static_cast<std::int64_t>(m_population);
     std::uint32_t births = 0, deaths = 0, stable = 0;
     std::size_t i = 0, j = 0;

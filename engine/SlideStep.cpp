@@ -82,7 +82,7 @@ void CSlide::Step()
     else
         StepDense(program, rows);
 
-    if (m_limit1 > 0 && static_cast<std::int64_t>(m_population) < m_limit1)
+    if (m_respawnBelow > 0 && static_cast<std::int64_t>(m_population) < m_respawnBelow)
         RandomCluster(false);
     ResetCursor();
 }

@@ -105,8 +105,8 @@ void RunSeedTest::EqualsTheWindowsRun()
         slide.Preset2D(100);
     else
         slide.Preset3D(100);
-    slide.m_limit1 = limit1;
-    slide.m_limit2 = limit2;
+    slide.m_respawnBelow = limit1;
+    slide.m_birthCap = limit2;
     slide.SetDimensions(100, 100, flat ? 1 : 100);
     slide.EraseAll();
     slide.RandomCluster(true);

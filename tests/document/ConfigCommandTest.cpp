@@ -106,7 +106,7 @@ private slots:
     {
         COstrelDoc doc;
         QVERIFY(doc.OnNewDocument());
-        doc.m_slide.m_limit1 = 7;
+        doc.m_slide.m_respawnBelow = 7;
         QStringList loaded;
         RunConfig(doc,
                   [&](CConfigDlg* dlg)
@@ -126,8 +126,8 @@ private slots:
         QCOMPARE(doc.CellType, 2);
         QCOMPARE(doc.Color1, 65280u);
         QCOMPARE(doc.Color2, 16711680u);
-        QCOMPARE(doc.m_slide.m_limit1, INT_MIN); // 2^31 and above: off
-        QCOMPARE(doc.m_slide.m_limit2, -1);
+        QCOMPARE(doc.m_slide.m_respawnBelow, INT_MIN); // 2^31 and above: off
+        QCOMPARE(doc.m_slide.m_birthCap, -1);
 
         QSettings settings("NORVEX", "Ostrel");
         settings.beginGroup("Settings");
@@ -153,7 +153,7 @@ private slots:
         // A new document reads back what was saved.
         QVERIFY(doc.OnNewDocument());
         QCOMPARE(Size(doc.m_slide), (std::array<int, 3>{10, 40, 1}));
-        QCOMPARE(doc.m_slide.m_limit2, -1);
+        QCOMPARE(doc.m_slide.m_birthCap, -1);
     }
 
     // A profile that refuses the write: the user is told which file and why, the file keeps

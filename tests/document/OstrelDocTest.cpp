@@ -41,8 +41,8 @@ private slots:
         QCOMPARE(doc.Color2, 5460991u);
         QCOMPARE(Size(doc.m_slide), (std::array<int, 3>{100, 100, 100}));
         QVERIFY(IsRuleSet3D(doc.m_slide));
-        QCOMPARE(doc.m_slide.m_limit1, 0);
-        QCOMPARE(doc.m_slide.m_limit2, 0);
+        QCOMPARE(doc.m_slide.m_respawnBelow, 0);
+        QCOMPARE(doc.m_slide.m_birthCap, 0);
         // A centred cluster and no edge markers: nothing at the corners of the box.
         QVERIFY(doc.m_slide.GetCellCount() > 0);
         QVERIFY(!doc.m_slide.IsAlive(0, 0, 0));
@@ -78,8 +78,8 @@ private slots:
             {"Speed", doc.Speed},
             {"CellType", doc.CellType},
             {"Color1", doc.Color1},
-            {"Limit1", doc.m_slide.m_limit1},
-            {"Limit2", doc.m_slide.m_limit2},
+            {"Limit1", doc.m_slide.m_respawnBelow},
+            {"Limit2", doc.m_slide.m_birthCap},
         };
         QCOMPARE(fields.at(field), expected);
     }
@@ -120,12 +120,12 @@ private slots:
         COstrelDoc doc;
         QVERIFY(doc.OnNewDocument());
         doc.Speed = 5;
-        doc.m_slide.m_limit1 = 77;
+        doc.m_slide.m_respawnBelow = 77;
         doc.SetPathName(m_sandbox->Path() + "/x.ost");
         doc.m_slide.FillBlock();
         QVERIFY(doc.OnNewDocument());
         QCOMPARE(doc.Speed, 60);
-        QCOMPARE(doc.m_slide.m_limit1, 77);
+        QCOMPARE(doc.m_slide.m_respawnBelow, 77);
         QCOMPARE(doc.GetTitle(), QString("The Game of Life in 3D"));
         QVERIFY(doc.GetPathName().isEmpty());
         QVERIFY(doc.m_slide.GetCellCount() < 1000); // the block is gone, a cluster is new
@@ -138,8 +138,8 @@ private slots:
         doc.Speed = 250;
         doc.CellType = 2;
         doc.m_slide.SetDimensions(5, 2000, 3);
-        doc.m_slide.m_limit1 = 10;
-        doc.m_slide.m_limit2 = 900;
+        doc.m_slide.m_respawnBelow = 10;
+        doc.m_slide.m_birthCap = 900;
         doc.SaveSettings();
         QSettings settings("NORVEX", "Ostrel");
         settings.beginGroup("Settings");
@@ -224,7 +224,7 @@ private slots:
         m_sandbox->Write("Speed", 80);
         COstrelDoc doc;
         QVERIFY(doc.OnNewDocument());
-        doc.m_slide.m_limit1 = 5;
+        doc.m_slide.m_respawnBelow = 5;
         CHintView view;
         doc.AddView(&view);
         const QByteArray profile = m_sandbox->ReadProfile();
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(doc.m_slide.IsAlive(20, 19, 18));
         QCOMPARE(view.m_hint, HINT_SLIDE_RESEEDED);
         QCOMPARE(doc.Speed, 80);
-        QCOMPARE(doc.m_slide.m_limit1, 5);
+        QCOMPARE(doc.m_slide.m_respawnBelow, 5);
         QCOMPARE(m_sandbox->ReadProfile(), profile);
         doc.RemoveView(&view);
     }

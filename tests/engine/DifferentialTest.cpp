@@ -166,13 +166,13 @@ private:
         case 9:
         {
             const int population = static_cast<int>(m_engine.GetCellCount());
-            const int limit1 = Chance(0.5) ? Uniform(-2, 0) : Uniform(1, 60);
-            const int limit2 = Chance(0.4) ? Uniform(-2, 0) : population + Uniform(-20, 20);
+            const int respawnBelow = Chance(0.5) ? Uniform(-2, 0) : Uniform(1, 60);
+            const int birthCap = Chance(0.4) ? Uniform(-2, 0) : population + Uniform(-20, 20);
             Both(
                 [&](auto& s)
                 {
-                    s.m_limit1 = limit1;
-                    s.m_limit2 = limit2;
+                    s.m_respawnBelow = respawnBelow;
+                    s.m_birthCap = birthCap;
                 });
             return "limits";
         }
@@ -244,7 +244,7 @@ TEST(Differential, FullMask)
 // of threads changes nothing.
 TEST(Engine, ThreadCountDoesNotChangeTheResult)
 {
-    for (int limit2 : {0, 1500000})
+    for (int birthCap : {0, 1500000})
     {
         CSlide one(200, 200, 120), many(10, 10, 1);
         one.SetThreadCount(1);
@@ -252,8 +252,8 @@ TEST(Engine, ThreadCountDoesNotChangeTheResult)
         one.Preset3D(200);
         one.SetDimensions(200, 200, 120);
         one.m_birth[5] = 1;
-        one.m_limit2 = limit2;
-        std::mt19937 random(limit2 + 3);
+        one.m_birthCap = birthCap;
+        std::mt19937 random(birthCap + 3);
         for (int i = 0; i < 900000; ++i)
             one.AddCell(random() % 200, random() % 200, random() % 120, true);
         many.CopyFrom(one);

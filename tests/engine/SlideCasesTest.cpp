@@ -126,7 +126,7 @@ TYPED_TEST(SlideCases, Limit2CapsUnforcedAddsAboveIt)
     for (int limit : {10, 0, -3})
     {
         this->Empty(30, 30, 30);
-        this->m_slide.m_limit2 = limit;
+        this->m_slide.m_birthCap = limit;
         for (int x = 0; x < 10; ++x)
             this->m_slide.AddCell(x, 0, 0, true);
         this->m_slide.AddCell(0, 1, 0, false);
@@ -140,15 +140,15 @@ TYPED_TEST(SlideCases, Limit2CapsUnforcedAddsAboveIt)
 TYPED_TEST(SlideCases, EraseAllKeepsSizeLimitsAndRules)
 {
     this->m_slide.Preset2D(40);
-    this->m_slide.m_limit1 = 5;
-    this->m_slide.m_limit2 = 7;
+    this->m_slide.m_respawnBelow = 5;
+    this->m_slide.m_birthCap = 7;
     this->m_slide.FillBlock();
     this->m_slide.Step();
     this->m_slide.EraseAll();
     EXPECT_EQ(CountersOf(this->m_slide), (CCounters{0, 0, 0, 0}));
     EXPECT_EQ(SizeOf(this->m_slide), std::make_tuple(40, 40, 1));
-    EXPECT_EQ(this->m_slide.m_limit1, 5);
-    EXPECT_EQ(this->m_slide.m_limit2, 7);
+    EXPECT_EQ(this->m_slide.m_respawnBelow, 5);
+    EXPECT_EQ(this->m_slide.m_birthCap, 7);
     EXPECT_EQ(this->m_slide.m_birth[3], 1);
     EXPECT_EQ(this->m_slide.m_mask[RULE_MASK_CENTRE], 0);
     EXPECT_TRUE(Cells(this->m_slide).empty());
@@ -298,7 +298,7 @@ TYPED_TEST(SlideCases, Limit2RefusesBirthsInKeyOrder)
     {
         this->m_slide.Preset2D(100);
         this->m_slide.EraseAll();
-        this->m_slide.m_limit2 = limit;
+        this->m_slide.m_birthCap = limit;
         this->Add({{10, 10, 0}, {11, 10, 0}, {12, 10, 0}});
         if (limit == 2)
         {
@@ -421,7 +421,7 @@ TYPED_TEST(SlideCases, Limit1RespawnsAClusterCountedInBirth)
     {
         this->m_slide.Preset3D(100);
         this->m_slide.EraseAll();
-        this->m_slide.m_limit1 = limit;
+        this->m_slide.m_respawnBelow = limit;
         this->Add({{50, 50, 50}});
         std::srand(7);
         this->m_slide.Step();

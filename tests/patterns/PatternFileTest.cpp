@@ -273,12 +273,12 @@ TEST(PatternRoundTrip, RandomSlidesComeBackExactly)
             for (std::string line; std::getline(lines, line);)
                 EXPECT_LE(line.size(), 70u) << line;
             CSlide opened(50, 50, 50);
-            opened.m_limit1 = 12;
+            opened.m_respawnBelow = 12;
             ApplyPattern(Read(text, format), opened);
             EXPECT_EQ(Box(opened), Box(slide)) << text;
             EXPECT_EQ(GetRules(opened), GetRules(slide)) << text;
             EXPECT_EQ(Cells(opened), Cells(slide)) << text;
-            EXPECT_EQ(opened.m_limit1, 12);
+            EXPECT_EQ(opened.m_respawnBelow, 12);
         }
     }
 }
@@ -318,15 +318,15 @@ TEST(PatternApply, SlideHoldsExactlyThePatternAndKeepsItsLimits)
 {
     CSlide slide(40, 40, 40);
     slide.FillBlock();
-    slide.m_limit1 = 3;
-    slide.m_limit2 = 99;
+    slide.m_respawnBelow = 3;
+    slide.m_birthCap = 99;
     const CPattern p = Read("3D version=1 size=12 pos=0,0,0\nx=1 y=1 z=2 rule=3D4/4\no/o!\n",
                             CPatternFormat::Rle3);
     ApplyPattern(p, slide);
     EXPECT_EQ(Box(slide), (std::array{12, 12, 12}));
     EXPECT_EQ(Cells(slide), (CCells{{0, 0, 0}, {0, 0, 1}})); // no edge markers
-    EXPECT_EQ(slide.m_limit1, 3);
-    EXPECT_EQ(slide.m_limit2, 99);
+    EXPECT_EQ(slide.m_respawnBelow, 3);
+    EXPECT_EQ(slide.m_birthCap, 99);
     EXPECT_EQ(FormatRule(GetRules(slide)), "3D4/4");
 }
 

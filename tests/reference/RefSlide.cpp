@@ -33,7 +33,7 @@ bool Dies(const std::uint8_t* death, int count)
 } // namespace
 
 CRefSlide::CRefSlide(int x, int y, int z)
-    : m_limit1(0), m_limit2(0), m_births(0), m_deaths(0), m_stable(0)
+    : m_respawnBelow(0), m_birthCap(0), m_births(0), m_deaths(0), m_stable(0)
 {
     std::memset(m_mask, 0, sizeof m_mask);
     std::memset(m_birth, 0, sizeof m_birth);
@@ -103,7 +103,7 @@ void CRefSlide::GetDimensions(int& x, int& y, int& z) const
 
 void CRefSlide::AddCell(int x, int y, int z, bool forced)
 {
-    if (!forced && m_limit2 > 0 && static_cast<std::int64_t>(m_cells.size()) > m_limit2)
+    if (!forced && m_birthCap > 0 && static_cast<std::int64_t>(m_cells.size()) > m_birthCap)
         return;
     if (!Inside(x, y, z))
         return;
@@ -263,7 +263,7 @@ void CRefSlide::Step()
             AddCell(x, y, z, false);
     }
 
-    if (m_limit1 > 0 && static_cast<std::int64_t>(m_cells.size()) < m_limit1)
+    if (m_respawnBelow > 0 && static_cast<std::int64_t>(m_cells.size()) < m_respawnBelow)
         RandomCluster(false);
     ResetCursor();
 }
