@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Ostrel: the two commands a new user needs are `make run` and `make test`.
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD    ?= build
@@ -10,7 +14,7 @@ ifeq ($(SOURCES),)
 SOURCES  := $(shell find common engine render patterns framework document view app cli tests bench -name '*.cpp' -o -name '*.h')
 endif
 
-.PHONY: run test bench build deps format format-check sanitize install package clean
+.PHONY: run test bench build deps format format-check licence-check sanitize install package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,7 +28,7 @@ run: build
 
 # Every test: the style check, the whole suite, then the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer in a build of their own.
-test: format-check build sanitize
+test: format-check licence-check build sanitize
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Qt suites run offscreen there too; the suppression files hold only what Qt's own
@@ -51,6 +55,10 @@ bench: build
 
 format-check: deps
 	@clang-format --dry-run --Werror $(SOURCES)
+
+# Every file names its licence and copyright (REUSE): a header, or .reuse/dep5 for pictures and data.
+licence-check: deps
+	@reuse lint --quiet || reuse lint
 
 format: deps
 	@clang-format -i $(SOURCES)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One generation of the engine against the plain reference slide, on the same states.
 //
 // Every iteration steps a fresh copy of the state (copied outside the timed region), and only

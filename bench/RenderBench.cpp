@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The renderer against the plain reference, one frame of a 1000 x 1000 or 1920 x 1080 client
 // area at a time. Each case times the reference a few frames before timing the renderer, so
 // its ratio (counter "ratio", reference ms over the renderer's mean ms) comes from the same

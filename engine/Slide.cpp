@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Slide.h"
 
 #include <algorithm>
@@ -19,7 +23,8 @@ unsigned HardwareThreads()
 } // namespace
 
 CSlide::CSlide(int x, int y, int z)
-    : m_respawnBelow(0), m_birthCap(0), m_births(0), m_deaths(0), m_stable(0), m_threads(HardwareThreads())
+    : m_respawnBelow(0), m_birthCap(0), m_births(0), m_deaths(0), m_stable(0),
+      m_threads(HardwareThreads())
 {
     std::memset(m_mask, 0, sizeof m_mask);
     std::memset(m_birth, 0, sizeof m_birth);

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The render cursor and the walks of parts of the box: the live cells in ascending key order,
 // found through the occupancy indexes of the cell grid.
 #include <algorithm>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The step for a box with many live cells: 64 cells at a time over the rows that live cells
 // reach, the planes split into slabs across threads.
 #include <algorithm>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The step for a box with few live cells scattered widely: each live cell lists the cells it
 // counts, the lists are sorted, and the rules run once over the counted cells in ascending
 // key order. Its cost follows the population, not the rows the cells reach.

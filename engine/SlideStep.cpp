@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One generation: the choice between the dense and the sparse step, by the time each is
 // expected to take on the current cells.
 #include <algorithm>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ControlBars.h"
 
 #include <QEvent>

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages that building, running and testing Ostrel need.
 # Idempotent: does nothing when everything is already there.
 set -euo pipefail

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Soak: runs Ostrel for a while at Speed 10 with auto-spawn on (its default), presses Fill
 # and Random now and then, samples the program's resident memory every 10 s, and prints the
 # series and the growth. Not part of `make test`.

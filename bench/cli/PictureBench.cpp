@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pictures' encoder against zlib's fastest level on the same 1000 x 1000 pictures, both
 // timed in this run: "vs_zlib" is zlib's time over ours, "bytes" and "zlib_bytes" the sizes.
 // zlib gets the scan lines ready made, as the earlier encoder built them.

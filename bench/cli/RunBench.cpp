@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole ostrel-run runs against the step and the render alone, on the same slide.
 //
 // The run: a 1000^3 box, a centred cluster (seed 1) under a rule that grows it to about

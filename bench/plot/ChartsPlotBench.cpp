@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The same redraw through Qt Charts: four line series of 1000 points replaced each tick,
 // value and generation axes and a legend, the chart view rendered into an image.
 #include "PlotSamples.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One redraw of the population plot as each tick asks for it: the next generation joins a
 // full history of 1000 and the whole plot is painted into an image of the dock's size
 // (arguments: width, height). The tick's budget for it is 1 ms.

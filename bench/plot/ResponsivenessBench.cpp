@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the window takes to answer during a heavy run: the File menu opened, a rotation
 // asked for and Stop sent, each posted to the event queue as a click would be, timed until
 // it is handled. Ticks on a worker (the program as it is) against ticks on the window's

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Allocation failures at every point of the operations that allocate: the failing operation
 // throws std::bad_alloc and leaves the slide holding its cells from before (or none), able to
 // step on; a thread that cannot be started only moves its share to the calling thread.

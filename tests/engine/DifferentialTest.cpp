@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random sequences of every operation on the engine and on the plain reference, compared
 // after each operation: cells (full walk), counters, population and size.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Behaviour of the slide on hand-made cases, checked on the engine and on the plain
 // reference alike, so that the oracle of the differential test is itself held to them.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Walks of parts of the box: joined in order, they are the whole walk, whatever the parts, the
 // batch sizes and the threads they run on.
 #include <gtest/gtest.h>

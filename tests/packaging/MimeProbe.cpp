@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints the MIME type the shared-mime-info database gives each file named on the command
 // line, as a file manager would see it, and every type its name alone fits, sorted:
 // "file type (candidate,candidate)".

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package with CPack into a temporary folder and checks it: its name, its
 # control fields (dependencies found by dpkg-shlibdeps, Qt's platform plugins), and contents
 # that are exactly what an install under /usr puts there, owned by root.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a temporary root with DESTDIR and checks what a desktop needs of it:
 # the exact file list, executables that run from there, file types the MIME database
 # recognises and the desktop entry opens, and manual pages that render and name every option.

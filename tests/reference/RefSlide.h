@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstddef>
@@ -50,7 +54,7 @@ public:
     std::uint8_t m_death[RULE_TABLE_SIZE]; // by neighbour count
 
     std::int32_t m_respawnBelow; // respawn below this population; off when <= 0
-    std::int32_t m_birthCap; // refuse unforced adds above this population; off when <= 0
+    std::int32_t m_birthCap;     // refuse unforced adds above this population; off when <= 0
 
     std::uint32_t m_births;
     std::uint32_t m_deaths;

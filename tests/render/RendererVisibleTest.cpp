@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A surface that keeps only its pixels is handed just the sprites no nearer sprite covers:
 // the renderer's full list less every sprite that a later one on the same point hides, in the
 // same order and with the same colours.
