@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "PatternFile.h"
+#include "PatternSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ std::vector<std::pair<CPatternFormat, std::string>> Seeds()
         for (int k = 0; k < 150; ++k)
             slide.AddCell(random() % 30, random() % 20, random() % z, true);
         const CPatternFormat format = z == 1 ? CPatternFormat::Rle : CPatternFormat::Rle3;
-        seeds.emplace_back(format, WritePattern(PatternFromSlide(slide), format));
+        seeds.emplace_back(format, PatternText(slide, format));
     }
     return seeds;
 }
