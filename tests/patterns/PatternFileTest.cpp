@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -316,6 +320,53 @@ TEST(PatternWrite, RleNeedsAFlatLifeLikeSlide)
     EXPECT_TRUE(CanWritePattern(slide, CPatternFormat::Rle3, why));
 }
 
+struct CEdges
+{
+    const char* name;
+    const char* firstLine;
+    bool wrapped;
+};
+
+// Ostrel's own files say whether they wrap; a 3D Life program's (no box=) always wrap.
+const CEdges EDGES[] = {
+    {"3d life file", "3D version=1 size=12", true},
+    {"3d life file with pos and gen", "3D version=1 size=12 pos=2,2,2 gen=40", true},
+    {"ours, bounded", "3D version=1 size=12 box=12,12,12", false},
+    {"ours, wrapped", "3D version=1 size=12 box=12,12,12 wrap=1", true},
+    {"bounded though no box", "3D version=1 size=12 wrap=0", false},
+};
+
+TEST(PatternEdges, FirstLineSaysWhetherTheBoxWraps)
+{
+    for (const CEdges& c : EDGES)
+    {
+        const CPattern p =
+            Read(std::string(c.firstLine) + "\nx=1 y=1 z=1 rule=3D/\no!\n", CPatternFormat::Rle3);
+        EXPECT_EQ(p.wrapped, c.wrapped) << c.name;
+    }
+    // A 2D collection's file is bounded.
+    EXPECT_FALSE(Read("x = 1, y = 1\no!", CPatternFormat::Rle).wrapped);
+}
+
+TEST(PatternEdges, WrappedSlidesAreWrittenSoAndOpenWrapped)
+{
+    for (const bool wrapped : {false, true})
+    {
+        CSlide slide(30, 20, 12);
+        slide.EraseAll();
+        slide.SetWrap(wrapped);
+        slide.AddCell(0, 19, 11, true);
+        const std::string text = PatternText(slide, CPatternFormat::Rle3);
+        const std::string first = text.substr(0, text.find('\n'));
+        EXPECT_EQ(first.find(" wrap=1") != std::string::npos, wrapped) << first;
+        CSlide opened(10, 10, 1);
+        opened.SetWrap(!wrapped);
+        ApplyPattern(Read(text, CPatternFormat::Rle3), opened);
+        EXPECT_EQ(opened.IsWrapped(), wrapped);
+        EXPECT_EQ(PatternFromSlide(opened), PatternFromSlide(slide));
+    }
+}
+
 TEST(PatternApply, SlideHoldsExactlyThePatternAndKeepsItsLimits)
 {
     CSlide slide(40, 40, 40);
@@ -331,40 +382,6 @@ TEST(PatternApply, SlideHoldsExactlyThePatternAndKeepsItsLimits)
     EXPECT_EQ(slide.m_birthCap, 99);
     EXPECT_EQ(FormatRule(GetRules(slide)), "3D4/4");
 }
-
-#if !defined(__SANITIZE_ADDRESS__)
-TEST(PatternApply, BoxThatCannotBeAllocatedLeavesTheSlide)
-{
-    CSlide slide(20, 20, 20);
-    slide.Preset2D(30);
-    slide.AddCell(1, 2, 0, true);
-    const CPattern before = PatternFromSlide(slide);
-    CPattern huge =
-        Read("3D version=1 size=1000\nx=1 y=1 z=1 rule=3D5..7/6\no!", CPatternFormat::Rle3);
-
-    // Room for a little more than the process holds now, far from the 1000^3 box.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit tight = old;
-    tight.rlim_cur =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    bool refused = false;
-    try
-    {
-        ApplyPattern(huge, slide);
-    }
-    catch (const std::bad_alloc&)
-    {
-        refused = true;
-    }
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(PatternFromSlide(slide), before);
-}
-#endif
 
 struct CRefused
 {
@@ -568,5 +585,149 @@ TEST_F(PatternFiles, RefusesWhatIsNoReadableFile)
         EXPECT_FALSE(error.message.empty());
         EXPECT_EQ(pattern.x, 5);
     }
+}
+
+TEST_F(PatternFiles, OpenKeepsTheSlideWholeWhenTheFileIsRefused)
+{
+    CSlide slide(30, 30, 30);
+    slide.AddCell(3, 4, 5, true);
+    slide.m_respawnBelow = 7;
+    const CPattern before = PatternFromSlide(slide);
+    // Refused only at its last byte, when most of its cells have been read.
+    CPatternError error;
+    EXPECT_FALSE(OpenPatternFile(
+        Write("late.rle3", "3D version=1 size=50\nx=40 y=2 z=1 rule=3D4/4\n40o$40o$o!\n"), slide,
+        error));
+    EXPECT_EQ(error.line, 3);
+    EXPECT_EQ(PatternFromSlide(slide), before);
+    EXPECT_FALSE(OpenPatternFile((m_dir / "missing.rle3").string(), slide, error));
+    EXPECT_EQ(PatternFromSlide(slide), before);
+
+    CPatternHeader header;
+    ASSERT_TRUE(OpenPatternFile(
+        Write("good.rle3", "3D version=1 size=50\nx=40 y=2 z=1 rule=3D4/4\n40o$40o!\n"), slide,
+        error, &header))
+        << error.message;
+    EXPECT_EQ(slide.GetCellCount(), 80u);
+    EXPECT_TRUE(slide.IsWrapped()); // a 3D Life file
+    EXPECT_TRUE(header.wrapped);
+    EXPECT_EQ(slide.m_respawnBelow, 7);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(PatternFiles, BoxThatCannotBeAllocatedLeavesTheSlide)
+{
+    CSlide slide(20, 20, 20);
+    slide.Preset2D(30);
+    slide.AddCell(1, 2, 0, true);
+    const CPattern before = PatternFromSlide(slide);
+    const std::string huge =
+        Write("huge-box.rle3", "3D version=1 size=1000\nx=1 y=1 z=1 rule=3D5..7/6\no!");
+
+    // Room for a little more than the process holds now, far from the 1000^3 box.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit tight = old;
+    tight.rlim_cur =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    CPatternError error;
+    const bool opened = OpenPatternFile(huge, slide, error);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(error.message.find("not enough memory for a box of 1000 x 1000 x 1000"),
+              std::string::npos)
+        << error.message;
+    EXPECT_EQ(PatternFromSlide(slide), before);
+}
+#endif
+
+// What is in the folder besides the given names.
+std::set<std::string> Others(const std::filesystem::path& dir, std::set<std::string> known)
+{
+    std::set<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (!known.count(entry.path().filename().string()))
+            others.insert(entry.path().filename().string());
+    return others;
+}
+
+std::string Contents(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PatternFiles, SaveNeverFollowsOrTakesOverAPlantedTemporaryName)
+{
+    CSlide slide(12, 12, 12);
+    slide.EraseAll();
+    slide.AddCell(1, 2, 3, true);
+    const std::string victim = Write("victim.txt", "precious");
+    const std::filesystem::path out = m_dir / "out.rle3";
+    for (const bool link : {true, false})
+    {
+        const std::filesystem::path part = m_dir / "out.rle3.part";
+        std::filesystem::remove(part);
+        if (link)
+            std::filesystem::create_symlink(victim, part);
+        else
+            Write("out.rle3.part", "someone else's");
+        std::string why;
+        ASSERT_TRUE(SavePatternFile(slide, out.string(), CPatternFormat::Rle3, why)) << why;
+        EXPECT_EQ(Contents(victim), "precious");
+        EXPECT_EQ(std::filesystem::is_symlink(part), link);
+        if (!link)
+            EXPECT_EQ(Contents(part), "someone else's");
+        EXPECT_FALSE(std::filesystem::is_symlink(out));
+        EXPECT_EQ(Contents(out), PatternText(slide, CPatternFormat::Rle3));
+        EXPECT_EQ(Others(m_dir, {"victim.txt", "out.rle3", "out.rle3.part"}).size(), 0u);
+    }
+}
+
+TEST_F(PatternFiles, FailedOrStoppedSaveLeavesTheOldFileWhole)
+{
+    CSlide slide(12, 12, 12);
+    slide.AddCell(1, 2, 3, true);
+    const std::string old = Write("kept.rle3", "the old file");
+    std::filesystem::permissions(old, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::group_read);
+    std::string why;
+    const volatile std::sig_atomic_t stop = 1;
+    EXPECT_FALSE(SavePatternFile(slide, old, CPatternFormat::Rle3, why, &stop));
+    EXPECT_NE(why.find("stopped"), std::string::npos) << why;
+    EXPECT_EQ(Contents(old), "the old file");
+    EXPECT_EQ(Others(m_dir, {"kept.rle3"}).size(), 0u);
+
+    // A folder in the way, and a folder that is not there: the system's reason is given.
+    std::filesystem::create_directory(m_dir / "taken.rle3");
+    EXPECT_FALSE(
+        SavePatternFile(slide, (m_dir / "taken.rle3").string(), CPatternFormat::Rle3, why));
+    EXPECT_NE(why.find(std::strerror(EISDIR)), std::string::npos) << why;
+    EXPECT_EQ(Others(m_dir, {"kept.rle3", "taken.rle3"}).size(), 0u);
+    EXPECT_FALSE(
+        SavePatternFile(slide, (m_dir / "no" / "x.rle3").string(), CPatternFormat::Rle3, why));
+    EXPECT_NE(why.find(std::strerror(ENOENT)), std::string::npos) << why;
+
+    // Saved over, the file keeps its permissions.
+    ASSERT_TRUE(SavePatternFile(slide, old, CPatternFormat::Rle3, why)) << why;
+    EXPECT_EQ(std::filesystem::status(old).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}
+
+TEST_F(PatternFiles, ReadingGivesTheSystemsReasonAndNeverWaitsOnAPipe)
+{
+    const std::filesystem::path fifo = m_dir / "pipe.rle3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    CPattern pattern;
+    CPatternError error;
+    EXPECT_FALSE(ReadPatternFile(fifo.string(), pattern, error));
+    EXPECT_EQ(error.message, "this is not a regular file");
+    EXPECT_FALSE(ReadPatternFile((m_dir / "missing.rle3").string(), pattern, error));
+    EXPECT_EQ(error.message, std::strerror(ENOENT));
 }
 } // namespace
