@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <random>
@@ -168,21 +169,27 @@ bool OpenPatternFile(const std::string& path, CSlide& slide, CPatternError& erro
     CSlideSink sink(*fresh);
     if (!ReadPatternFile(path, sink, error))
         return false;
-    const CPatternHeader& read = sink.Header();
-    const std::int32_t respawnBelow = slide.m_respawnBelow, birthCap = slide.m_birthCap;
+    // Cell by cell rather than CopyFrom, which would also take the new slide's random
+    // numbers, limits and counters; only the box can fail, and it leaves the slide whole.
+    CSlideSink into(slide);
     try
     {
-        slide.CopyFrom(*fresh);
+        into.Begin(sink.Header());
     }
     catch (const std::bad_alloc&)
     {
-        error = {0, 0, NoMemoryForBox(read)};
+        error = {0, 0, NoMemoryForBox(sink.Header())};
         return false;
     }
-    slide.m_respawnBelow = respawnBelow;
-    slide.m_birthCap = birthCap;
+    CSlide::CWalk walk;
+    fresh->StartWalk(walk, 0, fresh->GetWalkBlocks());
+    CellKey keys[4096];
+    for (std::size_t n; (n = fresh->NextCells(walk, keys, std::size(keys))) > 0;)
+        for (std::size_t i = 0; i < n; ++i)
+            slide.AddCell(keys[i] & CELL_KEY_FIELD, (keys[i] >> CELL_KEY_BITS) & CELL_KEY_FIELD,
+                          keys[i] >> 2 * CELL_KEY_BITS, true);
     if (header)
-        *header = read;
+        *header = sink.Header();
     return true;
 }
 

@@ -612,6 +612,17 @@ TEST_F(PatternFiles, OpenKeepsTheSlideWholeWhenTheFileIsRefused)
     EXPECT_TRUE(slide.IsWrapped()); // a 3D Life file
     EXPECT_TRUE(header.wrapped);
     EXPECT_EQ(slide.m_respawnBelow, 7);
+
+    // The slide's own random numbers go on: its next cluster is that of a slide seeded alike
+    // that was never opened.
+    CSlide seeded(30, 30, 30), twin(30, 30, 30);
+    seeded.Seed(99);
+    twin.Seed(99);
+    ASSERT_TRUE(OpenPatternFile((m_dir / "good.rle3").string(), seeded, error));
+    ApplyPattern(PatternFromSlide(seeded), twin);
+    seeded.RandomCluster(false);
+    twin.RandomCluster(false);
+    EXPECT_EQ(PatternFromSlide(seeded), PatternFromSlide(twin));
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
