@@ -37,8 +37,9 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The rest of our box line, "W,H pos=X,Y"; false for anything else.
-bool ReadBoxLine(std::string_view text, int (&box)[2], int (&pos)[2])
+// The rest of our box line, "W,H pos=X,Y", with " wrap=1" for a wrapped box; false for
+// anything else.
+bool ReadBoxLine(std::string_view text, int (&box)[2], int (&pos)[2], bool& wrapped)
 {
     constexpr std::string_view before[4] = {"", ",", " pos=", ","};
     int values[4] = {};
@@ -59,7 +60,9 @@ bool ReadBoxLine(std::string_view text, int (&box)[2], int (&pos)[2])
     box[1] = values[1];
     pos[0] = values[2];
     pos[1] = values[3];
-    return Trim(std::string_view(at, static_cast<std::size_t>(end - at))).empty();
+    const std::string_view rest = Trim(std::string_view(at, static_cast<std::size_t>(end - at)));
+    wrapped = rest == "wrap=1";
+    return rest.empty() || wrapped;
 }
 
 // One line of the text, with its 1-based number.
@@ -470,7 +473,9 @@ private:
         if (boxLine)
         {
             int box[2] = {}, at[2] = {};
-            const bool ok = ReadBoxLine(Trim(boxLine->text).substr(BOX_COMMENT.size()), box, at);
+            bool wrapped = false;
+            const bool ok =
+                ReadBoxLine(Trim(boxLine->text).substr(BOX_COMMENT.size()), box, at, wrapped);
             if (ok && at[0] + extent[0] <= std::max(box[0], MIN_SIDE_XY) &&
                 at[1] + extent[1] <= std::max(box[1], MIN_SIDE_XY))
             {
@@ -479,6 +484,7 @@ private:
                 pos[0] = at[0];
                 pos[1] = at[1];
                 hasPos = true;
+                m_header.wrapped = wrapped;
             }
         }
         return Place(*header, extent, side, hasPos ? pos : nullptr);

@@ -221,7 +221,8 @@ bool WritePattern(const CSlide& slide, CPatternFormat format,
     else
     {
         writer.Text(std::string(BOX_COMMENT) + number(box[0]) + ',' + number(box[1]) +
-                    " pos=" + number(low[0]) + ',' + number(low[1]) + '\n');
+                    " pos=" + number(low[0]) + ',' + number(low[1]) +
+                    (slide.IsWrapped() ? " wrap=1\n" : "\n"));
         writer.Text("x = " + number(extent[0]) + ", y = " + number(extent[1]) + ", rule = " + rule +
                     '\n');
     }

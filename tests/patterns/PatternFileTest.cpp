@@ -350,21 +350,27 @@ TEST(PatternEdges, FirstLineSaysWhetherTheBoxWraps)
 
 TEST(PatternEdges, WrappedSlidesAreWrittenSoAndOpenWrapped)
 {
-    for (const bool wrapped : {false, true})
-    {
-        CSlide slide(30, 20, 12);
-        slide.EraseAll();
-        slide.SetWrap(wrapped);
-        slide.AddCell(0, 19, 11, true);
-        const std::string text = PatternText(slide, CPatternFormat::Rle3);
-        const std::string first = text.substr(0, text.find('\n'));
-        EXPECT_EQ(first.find(" wrap=1") != std::string::npos, wrapped) << first;
-        CSlide opened(10, 10, 1);
-        opened.SetWrap(!wrapped);
-        ApplyPattern(Read(text, CPatternFormat::Rle3), opened);
-        EXPECT_EQ(opened.IsWrapped(), wrapped);
-        EXPECT_EQ(PatternFromSlide(opened), PatternFromSlide(slide));
-    }
+    for (const CPatternFormat format : {CPatternFormat::Rle3, CPatternFormat::Rle})
+        for (const bool wrapped : {false, true})
+        {
+            const bool flat = format == CPatternFormat::Rle;
+            CSlide slide(30, 20, 12);
+            if (flat)
+                slide.Preset2D(30);
+            slide.SetDimensions(30, 20, flat ? 1 : 12);
+            slide.EraseAll();
+            slide.SetWrap(wrapped);
+            slide.AddCell(0, 19, flat ? 0 : 11, true);
+            const std::string text = PatternText(slide, format);
+            // The first line of a .rle3, our own box line of a .rle.
+            const std::string first = text.substr(0, text.find('\n'));
+            EXPECT_EQ(first.find(" wrap=1") != std::string::npos, wrapped) << first;
+            CSlide opened(10, 10, 1);
+            opened.SetWrap(!wrapped);
+            ApplyPattern(Read(text, format), opened);
+            EXPECT_EQ(opened.IsWrapped(), wrapped) << text;
+            EXPECT_EQ(PatternFromSlide(opened), PatternFromSlide(slide)) << text;
+        }
 }
 
 TEST(PatternApply, SlideHoldsExactlyThePatternAndKeepsItsLimits)
@@ -691,7 +697,9 @@ TEST_F(PatternFiles, SaveNeverFollowsOrTakesOverAPlantedTemporaryName)
         EXPECT_EQ(Contents(victim), "precious");
         EXPECT_EQ(std::filesystem::is_symlink(part), link);
         if (!link)
+        {
             EXPECT_EQ(Contents(part), "someone else's");
+        }
         EXPECT_FALSE(std::filesystem::is_symlink(out));
         EXPECT_EQ(Contents(out), PatternText(slide, CPatternFormat::Rle3));
         EXPECT_EQ(Others(m_dir, {"victim.txt", "out.rle3", "out.rle3.part"}).size(), 0u);
