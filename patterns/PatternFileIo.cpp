@@ -147,8 +147,20 @@ bool ReadPatternFile(const std::string& path, CPatternSink& sink, CPatternError&
     const CFd fd(OpenForReading(path, error));
     if (fd.Get() < 0)
         return false;
-    CPatternInput input([&fd](char* buffer, std::size_t capacity)
-                        { return ReadSome(fd.Get(), buffer, capacity); });
+    // A file that grows while it is read is held to the same limit.
+    unsigned long long total = 0;
+    CPatternInput input(
+        [&](char* buffer, std::size_t capacity)
+        {
+            const std::size_t got = ReadSome(fd.Get(), buffer, capacity);
+            total += got;
+            if (total > MAX_PATTERN_FILE_BYTES)
+                throw CPatternRefusal{0, 0,
+                                      "the file grew past " +
+                                          std::to_string(MAX_PATTERN_FILE_BYTES >> 20) +
+                                          " MB while it was read"};
+            return got;
+        });
     return ReadPatternInput(input, hasFormat ? std::optional(named) : std::nullopt, sink, error);
 }
 
