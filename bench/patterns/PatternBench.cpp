@@ -194,9 +194,8 @@ void RunSaveFullBox(benchmark::State& state)
         std::string exe = OSTREL_RUN_EXE, generations = "--generations", one = "1",
                     threads = "--threads", two = "2", quiet = "--quiet", save = "--save",
                     file = path, target = out;
-        char* argv[] = {exe.data(),  generations.data(), one.data(),  threads.data(),
-                        two.data(),  quiet.data(),       save.data(), target.data(),
-                        file.data(), nullptr};
+        char* argv[] = {exe.data(),   generations.data(), one.data(),    threads.data(), two.data(),
+                        quiet.data(), save.data(),        target.data(), file.data(),    nullptr};
         const auto start = CClock::now();
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
@@ -218,7 +217,10 @@ void RunSaveFullBox(benchmark::State& state)
 }
 
 BENCHMARK(OpenFullBox)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenFullBoxKeepingTheSlide)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFullBoxKeepingTheSlide)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFullBox)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RunSaveFullBox)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
