@@ -78,19 +78,20 @@ bool ReadPattern(std::string_view text, CPatternFormat format, CPatternSink& sin
 // a comment tells), a piece at a time; refuses folders, unreadable and oversized files with
 // the system's reason.
 bool ReadPatternFile(const std::string& path, CPatternSink& sink, CPatternError& error);
-// Makes the slide hold the file's pattern, as CSlideSink does, or leaves it exactly as it was
-// when the file is refused or its box does not fit in memory. Needs the new box twice over
-// for a moment. `header`, when given, receives the file's header.
+// Makes the slide hold the file's pattern, as CSlideSink does (its random numbers, limits and
+// thread count kept), or leaves it exactly as it was when the file is refused or its box does
+// not fit in memory. The file is read into a slide of its own first, so for a moment the old
+// box and the new one twice are held. `header`, when given, receives the file's header.
 bool OpenPatternFile(const std::string& path, CSlide& slide, CPatternError& error,
                      CPatternHeader* header = nullptr);
 
 // Whether the slide can be written in a format, and why not: Rle needs a one-cell-deep box and
 // a Life-like rule set.
 bool CanWritePattern(const CSlide& slide, CPatternFormat format, std::string& why);
-// Writes the slide's pattern, a wrapped one's edges recorded in the first line of a .rle3,
-// straight from its cells in pieces of a few tens of KB. `out` returns false to stop the writing;
-// it is also called now and then with an empty piece while the cells are first counted, so a long
-// save can be stopped. Returns false when `out` stopped it.
+// Writes the slide's pattern, a wrapped box recorded as such (in the first line of a .rle3,
+// in our own box line of a .rle), straight from its cells in pieces of a few tens of KB. `out`
+// returns false to stop the writing; it is also called now and then with an empty piece while the
+// cells are first counted, so a long save can be stopped. Returns false when `out` stopped it.
 bool WritePattern(const CSlide& slide, CPatternFormat format,
                   const std::function<bool(std::string_view)>& out);
 // The whole text at once, for small slides.
