@@ -36,7 +36,7 @@ enum class EState
     Dense,     // 1000^3, 3D rule, about 10^8 random cells
     Full,      // 1000^3, every cell alive
     Scattered, // 1000^3, about 10^6 random cells
-    // The default run: 100^3, 3D rule, a centred cluster (srand(12345)) and the edge markers,
+    // The default run: 100^3, 3D rule, a centred cluster (seed 12345) and the edge markers,
     // stepped with the view's auto-spawn; the first states reaching these populations.
     Growth15k,
     Growth50k,
@@ -115,7 +115,7 @@ public:
     explicit CDefaultRun(CSlide& slide) : m_slide(slide)
     {
         m_slide.Preset3D(100);
-        std::srand(12345);
+        m_slide.Seed(12345);
         m_slide.RandomCluster(true);
     }
     void Tick()
@@ -156,7 +156,7 @@ std::unique_ptr<CSlide> Build(EState state)
     case EState::Saturated:
         slide->Preset3D(100);
         slide->EraseAll();
-        std::srand(1);
+        slide->Seed(1);
         slide->RandomCluster(true);
         for (int i = 0; i < 5000 && slide->GetCellCount() < 100000; ++i)
             slide->Step();
@@ -170,7 +170,7 @@ std::unique_ptr<CSlide> Build(EState state)
         break;
     case EState::Sparse:
         slide->Preset3D(1000);
-        std::srand(7);
+        slide->Seed(7);
         for (int i = 0; i < 4; ++i)
             slide->RandomCluster(false);
         break;

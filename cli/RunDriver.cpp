@@ -11,23 +11,37 @@
 #include "RunSetup.h"
 #include "Slide.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <optional>
 
 namespace
 {
-std::string Reason()
+std::string Reason(int error = errno)
 {
-    return std::strerror(errno);
+    return std::strerror(error);
+}
+
+// Why a folder cannot take new files, or empty when it can.
+std::string FolderFault(const std::string& dir)
+{
+    struct stat status = {};
+    if (::stat(dir.c_str(), &status) != 0)
+        return Reason();
+    if (!S_ISDIR(status.st_mode))
+        return std::strerror(ENOTDIR);
+    if (::access(dir.c_str(), W_OK) != 0)
+        return Reason();
+    return {};
 }
 
 // The file a finished run writes its last generation into: the format is checked before
@@ -38,46 +52,58 @@ CRunResult CheckSave(const CRunOptions& options, const CSlide& slide)
         return {};
     CPatternFormat format{};
     PatternFormatFromPath(options.save, format);
-    CPattern shape;
-    slide.GetDimensions(shape.x, shape.y, shape.z);
-    shape.rules = GetRules(slide);
     std::string why;
-    if (!CanWritePattern(shape, format, why))
+    if (!CanWritePattern(slide, format, why))
         return {RUN_FAILED, options.save + ": " + why};
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::path(options.save).parent_path();
+    std::string dir = std::filesystem::path(options.save).parent_path().string();
     if (dir.empty())
         dir = ".";
-    if (!std::filesystem::is_directory(dir, ec) || access(dir.c_str(), W_OK) != 0)
-        return {RUN_FAILED, options.save + ": cannot write into the folder " + dir.string()};
-    if (std::filesystem::exists(options.save, ec) && access(options.save.c_str(), W_OK) != 0)
-        return {RUN_FAILED, options.save + ": cannot write: " + Reason()};
+    const std::string fault = FolderFault(dir);
+    if (!fault.empty())
+        return {RUN_FAILED, options.save + ": cannot write into the folder " + dir + ": " + fault};
+    struct stat status = {};
+    if (::stat(options.save.c_str(), &status) == 0)
+    {
+        if (S_ISDIR(status.st_mode))
+            return {RUN_FAILED, options.save + ": cannot write: " + std::strerror(EISDIR)};
+        if (::access(options.save.c_str(), W_OK) != 0)
+            return {RUN_FAILED, options.save + ": cannot write: " + Reason()};
+    }
     return {};
 }
 
-CRunResult Save(const CRunOptions& options, const CSlide& slide)
+CRunResult Save(const CRunOptions& options, const CSlide& slide, CRunStop* stop)
 {
     CPatternFormat format{};
     PatternFormatFromPath(options.save, format);
-    const std::string text = WritePattern(PatternFromSlide(slide), format);
-    // Written beside the target and renamed over it, so a failed write leaves any earlier
-    // file whole.
-    const std::string part = options.save + ".part";
-    std::ofstream file(part, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file)
-        file.close();
-    std::error_code ec;
-    if (file)
-        std::filesystem::rename(part, options.save, ec);
-    if (!file || ec)
+    std::string why;
+    if (stop)
+        stop->saving = 1;
+    const bool saved =
+        SavePatternFile(slide, options.save, format, why, stop ? &stop->abort : nullptr);
+    if (stop)
+        stop->saving = 0;
+    if (saved)
+        return {};
+    if (stop && stop->abort)
+        return {RUN_SIGNALLED + stop->signal, options.save + ": " + why};
+    return {RUN_FAILED, options.save + ": " + why};
+}
+
+std::string StopMessage(int signal, std::int64_t generation)
+{
+    const std::string after = " after generation " + std::to_string(generation);
+    switch (signal)
     {
-        const std::string why = ec ? ec.message() : Reason();
-        std::filesystem::remove(part, ec);
-        return {RUN_FAILED, options.save + ": cannot write: " + why};
+    case SIGINT:
+        return "interrupted" + after;
+    case SIGTERM:
+        return "terminated" + after;
+    case SIGPIPE:
+        return "the output pipe was closed" + after;
+    default:
+        return "stopped by signal " + std::to_string(signal) + after;
     }
-    return {};
 }
 
 // The CSV rows, on a file or standard output.
@@ -103,25 +129,41 @@ public:
 
     void Row(std::int64_t generation, const CSlide& slide, double stepMs)
     {
-        std::fprintf(m_file, "%lld,%u,%u,%u,%u,%.3f\n", static_cast<long long>(generation),
-                     slide.GetCellCount(), slide.m_births, slide.m_stable, slide.m_deaths, stepMs);
+        if (m_broken)
+            return;
+        if (std::fprintf(m_file, "%lld,%u,%u,%u,%u,%.3f\n", static_cast<long long>(generation),
+                         slide.GetCellCount(), slide.m_births, slide.m_stable, slide.m_deaths,
+                         stepMs) < 0 &&
+            errno == EPIPE)
+            m_broken = true;
     }
+    // Whether the rows go to a pipe that its reader has closed.
+    bool IsBroken() const { return m_broken; }
 
     CRunResult Close()
     {
         if (!m_file)
             return {};
         const bool failed = std::fflush(m_file) != 0 || std::ferror(m_file);
+        const int error = errno;
         const bool closed = m_file == stdout || std::fclose(m_file) == 0;
         m_file = nullptr;
+        if (m_broken || (failed && error == EPIPE))
+        {
+            // Told when it broke; a pipe found closed only now ends the run as a signal would.
+            if (m_broken)
+                return {};
+            return {RUN_SIGNALLED + SIGPIPE, m_path + ": the output pipe was closed"};
+        }
         if (failed || !closed)
-            return {RUN_FAILED, m_path + ": cannot write: " + Reason()};
+            return {RUN_FAILED, m_path + ": cannot write: " + Reason(failed ? error : errno)};
         return {};
     }
 
 private:
     std::string m_path;
     std::FILE* m_file = nullptr;
+    bool m_broken = false;
 };
 
 void Append(std::string& to, const std::string& line)
@@ -136,7 +178,7 @@ void Append(std::string& to, const std::string& line)
 // The first failure decides the code; later messages are added below it.
 void Merge(CRunResult& into, const CRunResult& next)
 {
-    if (into.code == RUN_OK || into.code == RUN_INTERRUPTED)
+    if (into.code == RUN_OK || into.code > RUN_SIGNALLED)
         into.code = next.code != RUN_OK ? next.code : into.code;
     Append(into.message, next.message);
 }
@@ -152,7 +194,7 @@ std::string OutOfMemory(const CSlide& slide, std::int64_t generation)
 
 // The generations themselves, up to the last or to what stopped them.
 CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter& csv,
-                          const volatile std::sig_atomic_t* stop)
+                          const CRunStop* stop)
 {
     std::optional<CPictureWriter> pictures;
     CProgressLine progress(!options.quiet && isatty(STDERR_FILENO), options.generations);
@@ -165,8 +207,9 @@ CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter&
         {
             std::error_code ec;
             std::filesystem::create_directories(options.pngDir, ec);
-            if (!std::filesystem::is_directory(options.pngDir, ec))
-                return {RUN_FAILED, options.pngDir + ": cannot make the folder"};
+            const std::string fault = ec ? ec.message() : FolderFault(options.pngDir);
+            if (!fault.empty())
+                return {RUN_FAILED, options.pngDir + ": cannot make the folder: " + fault};
             try
             {
                 pictures.emplace(options);
@@ -200,14 +243,14 @@ CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter&
                     break;
             }
             progress.Update(generation, slide.GetCellCount());
-            if (generation >= options.generations)
-                break;
-            if (stop && *stop)
+            const int signal = csv.IsBroken() ? SIGPIPE : stop ? stop->signal : 0;
+            if (signal != 0)
             {
-                result = {RUN_INTERRUPTED,
-                          "interrupted after generation " + std::to_string(generation)};
+                result = {RUN_SIGNALLED + signal, StopMessage(signal, generation)};
                 break;
             }
+            if (generation >= options.generations)
+                break;
         }
         if (pictures)
             Merge(result, pictures->Finish());
@@ -220,7 +263,7 @@ CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter&
 }
 } // namespace
 
-CRunResult RunHeadless(const CRunOptions& options, const volatile std::sig_atomic_t* stop)
+CRunResult RunHeadless(const CRunOptions& options, CRunStop* stop)
 {
     std::unique_ptr<CSlide> slide;
     CRunResult result;
@@ -253,7 +296,7 @@ CRunResult RunHeadless(const CRunOptions& options, const volatile std::sig_atomi
     {
         try
         {
-            Merge(result, Save(options, *slide));
+            Merge(result, Save(options, *slide, stop));
         }
         catch (const std::bad_alloc&)
         {

@@ -4,6 +4,7 @@
 
 #include "RunOptions.h"
 
+#include "ArgumentBytes.h"
 #include "PatternFile.h"
 
 #include <QCommandLineParser>
@@ -72,6 +73,9 @@ const COptionEntry OPTION_TABLE[] = {
     {"save", "FILE",
      QT_TRANSLATE_NOOP("ostrel_run",
                        "Save the last generation as a pattern file (.rle3 or .rle).")},
+    {"wrap", nullptr,
+     QT_TRANSLATE_NOOP("ostrel_run", "Wrap the box round at its faces, as a torus along all "
+                                     "three axes (a .rle3 file says itself whether it wraps).")},
     {"quiet", nullptr, QT_TRANSLATE_NOOP("ostrel_run", "No progress line.")},
 };
 
@@ -207,13 +211,13 @@ QString CValueReader::ReadAll()
     }
     if (Has("csv"))
     {
-        o.csv = Value("csv").toStdString();
+        o.csv = EncodeArgument(Value("csv"));
         if (o.csv.empty())
             return Bad("csv", Tr("expected a file name or -"));
     }
     if (Has("png"))
     {
-        o.pngDir = Value("png").toStdString();
+        o.pngDir = EncodeArgument(Value("png"));
         if (o.pngDir.empty())
             return Bad("png", Tr("expected a folder name"));
     }
@@ -271,11 +275,12 @@ QString CValueReader::ReadAll()
     }
     if (Has("save"))
     {
-        o.save = Value("save").toStdString();
+        o.save = EncodeArgument(Value("save"));
         CPatternFormat format{};
         if (!PatternFormatFromPath(o.save, format))
             return Bad("save", Tr("the name must end in .rle3 or .rle"));
     }
+    o.wrap = Has("wrap");
     o.quiet = Has("quiet");
     return {};
 }
@@ -292,8 +297,10 @@ CParserOptions DescribeOptions(QCommandLineParser& parser)
            "from a preset or a pattern file, without a window, and writes the counters, "
            "pictures and the last generation.\n"
            "Exit status: 0 done; 1 a pattern file that cannot be read, an output that cannot be "
-           "written or too little memory; 2 a bad option or value; 130 stopped by Ctrl+C, after "
-           "writing the CSV rows so far and the --save file."));
+           "written or too little memory; 2 a bad option or value; 130 stopped by Ctrl+C "
+           "(SIGINT), 143 by SIGTERM, 141 by a closed output pipe (SIGPIPE), each after writing "
+           "the CSV rows so far and the --save file; a second signal while the --save file is "
+           "written stops at once and leaves any earlier file as it was."));
     // Qt's own help option would offer --help-all for window system options this program
     // does not take.
     CParserOptions result{
@@ -368,7 +375,7 @@ CRunCommandLine ParseRunCommandLine(const QStringList& arguments)
             Tr("only one pattern file, got '%1' and '%2'").arg(positional[0], positional[1]));
     if (!positional.isEmpty())
     {
-        result.options.pattern = positional[0].toStdString();
+        result.options.pattern = EncodeArgument(positional[0]);
         if (result.options.pattern.empty())
             return fail(Tr("the pattern file name is empty"));
     }

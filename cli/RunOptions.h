@@ -36,6 +36,7 @@ struct CRunOptions
     std::int32_t birthCap = 0;
     unsigned threads = 0; // 0: one per hardware thread
 
+    // File names are the bytes given on the command line.
     std::string csv; // "-" for standard output
     std::string pngDir;
     std::int64_t every = 1;
@@ -50,6 +51,7 @@ struct CRunOptions
     std::uint32_t color2 = DEFAULT_NEAR_COLOR;
 
     std::string save;
+    bool wrap = false;
     bool quiet = false;
 };
 

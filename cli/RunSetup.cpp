@@ -4,10 +4,12 @@
 
 #include "RunSetup.h"
 
+#include "PatternFile.h"
+
 #include "Slide.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <ctime>
 #include <new>
 
@@ -33,10 +35,64 @@ std::string Located(const std::string& path, const CPatternError& error)
     return text + ": " + error.message;
 }
 
-// Fills `box` as soon as it is known, for the message when it does not fit in memory.
-CRunResult SetUpSlideIn(const CRunOptions& options, CSlide& slide, int box[3])
+// Reads the pattern straight into the run's slide, in the box the run asks for: the pattern's
+// own, or --size with the pattern's middle on the box's middle, where cells that fall outside
+// are dropped and counted.
+class CRunSink : public CPatternSink
 {
-    std::srand(options.seedGiven ? options.seed : static_cast<unsigned>(std::time(nullptr)));
+public:
+    CRunSink(const CRunOptions& options, CSlide& slide, int (&box)[3])
+        : m_options(options), m_slide(slide), m_box(box)
+    {
+    }
+
+    bool Begin(const CPatternHeader& header) override
+    {
+        const int start[3] = {header.x, header.y, header.z};
+        if (!ResolveBox(m_options, header.z == 1, start, m_box, m_usage))
+            return false;
+        for (int axis = 0; axis < 3; ++axis)
+            m_shift[axis] = (m_box[axis] - start[axis]) / 2;
+        m_slide.SetDimensions(m_box[0], m_box[1], m_box[2]);
+        m_slide.EraseAll(); // the edge markers of the new size go too
+        SetRules(m_slide, header.rules);
+        m_slide.SetWrap(header.wrapped);
+        return true;
+    }
+
+    void Run(int x, int y, int z, int length) override
+    {
+        x += m_shift[0];
+        y += m_shift[1];
+        z += m_shift[2];
+        const int from = std::max(x, 0), to = std::min(x + length, m_box[0]);
+        const bool inside = y >= 0 && y < m_box[1] && z >= 0 && z < m_box[2];
+        if (!inside || from >= to)
+        {
+            m_dropped += static_cast<std::uint64_t>(length);
+            return;
+        }
+        m_dropped += static_cast<std::uint64_t>(length - (to - from));
+        for (int cx = from; cx < to; ++cx)
+            m_slide.AddCell(cx, y, z, true);
+    }
+
+    const std::string& Usage() const { return m_usage; }
+    std::uint64_t Dropped() const { return m_dropped; }
+
+private:
+    const CRunOptions& m_options;
+    CSlide& m_slide;
+    int (&m_box)[3];
+    int m_shift[3] = {};
+    std::string m_usage;
+    std::uint64_t m_dropped = 0;
+};
+
+// Fills `box` as soon as it is known, for the message when it does not fit in memory.
+CRunResult SetUpSlideIn(const CRunOptions& options, CSlide& slide, int (&box)[3])
+{
+    slide.Seed(options.seedGiven ? options.seed : static_cast<unsigned>(std::time(nullptr)));
     CRunResult result;
     std::string error;
     if (options.pattern.empty())
@@ -54,23 +110,20 @@ CRunResult SetUpSlideIn(const CRunOptions& options, CSlide& slide, int box[3])
     }
     else
     {
-        CPattern pattern;
+        CRunSink sink(options, slide, box);
         CPatternError readError;
-        if (!ReadPatternFile(options.pattern, pattern, readError))
-            return {RUN_FAILED, Located(options.pattern, readError)};
-        const int start[3] = {pattern.x, pattern.y, pattern.z};
-        if (!ResolveBox(options, pattern.z == 1, start, box, error))
-            return {RUN_BAD_USAGE, error};
-        if (options.sizeCount > 0)
+        if (!ReadPatternFile(options.pattern, sink, readError))
         {
-            std::size_t dropped = 0;
-            pattern = CentreInBox(pattern, box, dropped);
-            if (dropped > 0)
-                result.message = "warning: " + std::to_string(dropped) + " cells of " +
-                                 options.pattern + " lie outside the box and are left out";
+            if (!sink.Usage().empty())
+                return {RUN_BAD_USAGE, sink.Usage()};
+            return {RUN_FAILED, Located(options.pattern, readError)};
         }
-        ApplyPattern(pattern, slide);
+        if (sink.Dropped() > 0)
+            result.message = "warning: " + std::to_string(sink.Dropped()) + " cells of " +
+                             options.pattern + " lie outside the box and are left out";
     }
+    if (options.wrap)
+        slide.SetWrap(true);
     if (options.ruleGiven)
         SetRules(slide, options.rules);
     slide.m_respawnBelow = options.respawnBelow;
@@ -118,34 +171,6 @@ bool ResolveBox(const CRunOptions& options, bool flat, const int start[3], int b
     box[1] = ClampSide(box[1], 10);
     box[2] = ClampSide(box[2], 1);
     return true;
-}
-
-CPattern CentreInBox(const CPattern& pattern, const int box[3], std::size_t& dropped)
-{
-    CPattern moved;
-    moved.x = box[0];
-    moved.y = box[1];
-    moved.z = box[2];
-    moved.rules = pattern.rules;
-    const int dx = (box[0] - pattern.x) / 2;
-    const int dy = (box[1] - pattern.y) / 2;
-    const int dz = (box[2] - pattern.z) / 2;
-    dropped = 0;
-    moved.cells.reserve(pattern.cells.size());
-    // One shift for all keeps them ascending.
-    for (const CellKey key : pattern.cells)
-    {
-        const int x = (key & 0x3FF) + dx;
-        const int y = ((key >> 10) & 0x3FF) + dy;
-        const int z = ((key >> 20) & 0x3FF) + dz;
-        if (x < 0 || x >= box[0] || y < 0 || y >= box[1] || z < 0 || z >= box[2])
-        {
-            ++dropped;
-            continue;
-        }
-        moved.cells.push_back(z << 20 | y << 10 | x);
-    }
-    return moved;
 }
 
 CRunResult SetUpSlide(const CRunOptions& options, CSlide& slide)

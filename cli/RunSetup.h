@@ -4,8 +4,9 @@
 
 #pragma once
 
-#include "PatternFile.h"
 #include "RunDriver.h"
+
+#include <string>
 
 class CSlide;
 
@@ -15,10 +16,7 @@ class CSlide;
 bool ResolveBox(const CRunOptions& options, bool flat, const int start[3], int box[3],
                 std::string& error);
 
-// The pattern moved into a box of the given (clamped) size, its middle on the box's middle;
-// cells that fall outside are dropped and counted.
-CPattern CentreInBox(const CPattern& pattern, const int box[3], std::size_t& dropped);
-
-// The slide as the run starts: the preset as a new document sets it up, or the pattern, then
-// the rule, the limits, the threads and the cluster. Seeds the random numbers first.
+// The slide as the run starts: the preset as a new document sets it up, or the pattern read
+// straight into it, then the edges, the rule, the limits, the threads and the cluster. Seeds
+// the slide's random numbers first.
 CRunResult SetUpSlide(const CRunOptions& options, CSlide& slide);

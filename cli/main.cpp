@@ -2,6 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "ArgumentBytes.h"
 #include "RunDriver.h"
 #include "RunOptions.h"
 
@@ -11,22 +12,40 @@
 
 namespace
 {
-volatile std::sig_atomic_t g_stop = 0;
+CRunStop g_stop;
 
-void OnStopSignal(int)
+// The first SIGINT or SIGTERM ends the run after the generation under way. A second one ends
+// the save under way at once, or, at any other moment, the program as the signal would.
+void OnStopSignal(int signal)
 {
-    g_stop = 1;
+    if (g_stop.signal == 0)
+        g_stop.signal = signal;
+    else if (g_stop.saving)
+        g_stop.abort = 1;
+    else
+    {
+        struct sigaction fallback = {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(signal, &fallback, nullptr);
+        raise(signal); // delivered as soon as this handler returns
+    }
 }
 
-// The first Ctrl+C ends the run after the generation under way; a second one ends it at once.
-void InstallStopHandler()
+void InstallStopHandlers()
 {
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed output pipe is found where the rows are written, which then end the run.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 } // namespace
 
@@ -35,7 +54,7 @@ int main(int argc, char** argv)
     // No application object: nothing here needs a display or an event loop.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(DecodeArgument(argv[i]));
     const CRunCommandLine commandLine = ParseRunCommandLine(arguments);
     switch (commandLine.action)
     {
@@ -50,7 +69,7 @@ int main(int argc, char** argv)
         break;
     }
 
-    InstallStopHandler();
+    InstallStopHandlers();
     CRunResult result;
     try
     {

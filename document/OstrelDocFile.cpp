@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <new>
 #include <string>
@@ -36,11 +35,10 @@ QStringList COstrelDoc::GetFileFilters() const
 
 bool COstrelDoc::OnOpenDocument(const QString& path)
 {
-    // The whole file is read and checked before the slide changes, so a refused file leaves
-    // the slide, its rules and the document's file name as they were.
-    CPattern pattern;
+    // A refused file, or a box that does not fit in memory, leaves the slide, its rules and
+    // the document's file name as they were.
     CPatternError error;
-    if (!ReadPatternFile(LocalPath(path), pattern, error))
+    if (!OpenPatternFile(LocalPath(path), m_slide, error))
     {
         const QString file = QDir::toNativeSeparators(path);
         const QString why = QString::fromStdString(error.message);
@@ -50,19 +48,6 @@ bool COstrelDoc::OnOpenDocument(const QString& path)
                                            .arg(error.column)
                                            .arg(why)
                                      : Tr("Cannot open %1: %2.").arg(file, why));
-        return false;
-    }
-    try
-    {
-        ApplyPattern(pattern, m_slide);
-    }
-    catch (const std::bad_alloc&)
-    {
-        AfxMessageBox(Tr("Cannot open %1: there is not enough memory for a box of %2 × %3 × %4.")
-                          .arg(QDir::toNativeSeparators(path))
-                          .arg(pattern.x)
-                          .arg(pattern.y)
-                          .arg(pattern.z));
         return false;
     }
     UpdateRulesPanel();
@@ -77,36 +62,23 @@ bool COstrelDoc::OnSaveDocument(const QString& path)
     CPatternFormat format = CPatternFormat::Rle3;
     PatternFormatFromPath(LocalPath(path), format);
     std::string why;
-    if (m_slide.GetCellCount() > MAX_PATTERN_CELLS)
-        why = "more than " + std::to_string(MAX_PATTERN_CELLS) + " live cells";
-    std::string text;
-    if (why.empty())
-    {
-        try
-        {
-            const CPattern pattern = PatternFromSlide(m_slide);
-            if (CanWritePattern(pattern, format, why))
-                text = WritePattern(pattern, format);
-        }
-        catch (const std::bad_alloc&)
-        {
-            why = "there is not enough memory to write this slide";
-        }
-    }
-    if (!why.empty())
+    if (!CanWritePattern(m_slide, format, why))
     {
         AfxMessageBox(Tr("Cannot save %1: %2.").arg(file, QString::fromStdString(why)));
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !out.commit())
+    // Written straight from the slide into a new file beside the old one, which stays whole
+    // until the new one is complete.
+    try
     {
-        AfxMessageBox(Tr("Cannot save %1: %2. The file on disk was not changed.")
-                          .arg(file, out.errorString()));
-        return false;
+        if (SavePatternFile(m_slide, LocalPath(path), format, why))
+            return true;
     }
-    return true;
+    catch (const std::bad_alloc&)
+    {
+        why = "there is not enough memory to write this slide";
+    }
+    AfxMessageBox(Tr("Cannot save %1: %2. The file on disk was not changed.")
+                      .arg(file, QString::fromStdString(why)));
+    return false;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CellGrid.h"
+#include "Random.h"
 #include "RuleSet.h"
 
 class CStepProgram;
@@ -48,7 +49,7 @@ class CSlide
 {
 public:
     CSlide(int x, int y, int z);
-    virtual ~CSlide();
+    ~CSlide();
 
     CSlide(const CSlide&) = delete;
     CSlide& operator=(const CSlide&) = delete;
@@ -61,6 +62,9 @@ public:
     bool IsAlive(int x, int y, int z) const;
 
     void EraseAll();
+    // RandomCluster draws from the slide's own generator: the same seed gives the same cells
+    // on every C library, the cells glibc's srand and rand gave. A new slide is seeded with 1.
+    void Seed(unsigned seed) { m_random.Seed(seed); }
     void RandomCluster(bool centred);
     void FillBlock();
 
@@ -121,7 +125,14 @@ public:
     void Preset3D(int n);
     void Step();
 
-    // Makes this slide an exact copy of source: cells, size, rules, limits and counters.
+    // Wrapped, the box is a torus: a cell on a face counts the cells on the opposite face as
+    // its neighbours, along all three axes. Not wrapped (the default), cells past a face are
+    // dead.
+    void SetWrap(bool wrapped) { m_wrapped = wrapped; }
+    bool IsWrapped() const { return m_wrapped; }
+
+    // Makes this slide an exact copy of source: cells, size, rules, limits, counters, edges
+    // and the state of its generator.
     void CopyFrom(const CSlide& source);
     // Worker threads of Step; 0 means one per hardware thread. Small steps use one thread
     // whatever the count, and results never depend on it.
@@ -168,6 +179,8 @@ private:
     std::uint64_t m_population = 0;
     unsigned m_threads = 1;
     EStepPath m_stepPath = EStepPath::Auto;
+    bool m_wrapped = false;
+    CRandom m_random;
     std::unique_ptr<CWorkerPool> m_pool; // the dense step's threads, started when first needed
 
     CWalk m_cursor; // the render cursor, over the whole box

@@ -55,8 +55,9 @@ void CSlide::Step()
 {
     const CStepProgram program(m_mask, m_birth, m_death, m_cells.RowWords(), m_cells.PlaneStride());
     std::vector<std::uint64_t> rows;
-    bool sparse = m_stepPath == EStepPath::Sparse;
-    if (m_stepPath == EStepPath::Auto)
+    // The dense step does not wrap yet.
+    bool sparse = m_stepPath == EStepPath::Sparse || m_wrapped;
+    if (m_stepPath == EStepPath::Auto && !m_wrapped)
     {
         const auto entries = static_cast<std::uint64_t>(
             std::count_if(m_mask, m_mask + RULE_MASK_SIZE, [](std::uint8_t m) { return m != 0; }));

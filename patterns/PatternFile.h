@@ -7,24 +7,11 @@
 #include "RuleNotation.h"
 #include "Slide.h"
 
+#include <csignal>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-// A pattern as the files hold it: the box, the rule set and the live cells.
-struct CPattern
-{
-    int x = 0, y = 0, z = 0; // box size
-    CRules rules;
-    std::vector<CellKey> cells; // ascending, each inside the box
-
-    bool operator==(const CPattern&) const = default;
-};
-
-// The largest pattern file read, and the most live cells a pattern holds (1 GB of keys).
-constexpr unsigned long long MAX_PATTERN_FILE_BYTES = 512ull << 20;
-constexpr std::size_t MAX_PATTERN_CELLS = std::size_t(1) << 28;
 
 // The two pattern formats: 3D Life's .rle3 and the 2D pattern collections' .rle.
 enum class CPatternFormat
@@ -32,6 +19,10 @@ enum class CPatternFormat
     Rle3,
     Rle,
 };
+
+// The largest pattern file read: more than the densest 1000^3 slide takes when written (one
+// byte a cell, about 1.02 * 10^9 bytes with the row marks and line breaks).
+constexpr unsigned long long MAX_PATTERN_FILE_BYTES = 1ull << 30;
 
 // Why a file was refused: 1-based line and column (0 when the fault is the file as a whole)
 // and what was wrong.
@@ -42,25 +33,72 @@ struct CPatternError
     std::string message;
 };
 
+// What a pattern's first lines say: its box, its rule set and whether its edges wrap round.
+struct CPatternHeader
+{
+    int x = 0, y = 0, z = 0;
+    CRules rules;
+    bool wrapped = false;
+};
+
+// Where a pattern goes while it is read: the header first, then its live cells as runs along
+// x, in ascending order, each inside the header's box. Begin returns false to stop reading.
+class CPatternSink
+{
+public:
+    virtual ~CPatternSink() = default;
+    virtual bool Begin(const CPatternHeader& header) = 0;
+    virtual void Run(int x, int y, int z, int length) = 0;
+};
+
+// Fills a slide as the pattern is read: its size, rules, edges and cells, nothing else (no
+// edge markers); limits, thread count and other settings are kept. A file refused half way leaves
+// the slide holding part of it; OpenPatternFile keeps the slide whole instead.
+class CSlideSink : public CPatternSink
+{
+public:
+    explicit CSlideSink(CSlide& slide) : m_slide(slide) {}
+    bool Begin(const CPatternHeader& header) override;
+    void Run(int x, int y, int z, int length) override;
+    const CPatternHeader& Header() const { return m_header; }
+
+private:
+    CSlide& m_slide;
+    CPatternHeader m_header;
+};
+
 // The format a file name's extension names; false for any other extension.
 bool PatternFormatFromPath(std::string_view path, CPatternFormat& format);
 
-// Reads a whole pattern text. On failure returns false, fills `error` and leaves `pattern`
-// untouched.
-bool ReadPattern(std::string_view text, CPatternFormat format, CPattern& pattern,
+// Reads a whole pattern text into the sink. On failure returns false and fills `error`; when
+// the sink stopped the reading, the message is empty.
+bool ReadPattern(std::string_view text, CPatternFormat format, CPatternSink& sink,
                  CPatternError& error);
-// Reads a file in the format its extension names; refuses directories, unreadable and
-// oversized files with a message.
-bool ReadPatternFile(const std::string& path, CPattern& pattern, CPatternError& error);
+// Reads a file in the format its extension names (any other name: the first line that is not
+// a comment tells), a piece at a time; refuses folders, unreadable and oversized files with
+// the system's reason.
+bool ReadPatternFile(const std::string& path, CPatternSink& sink, CPatternError& error);
+// Makes the slide hold the file's pattern, as CSlideSink does (its random numbers, limits and
+// thread count kept), or leaves it exactly as it was when the file is refused or its box does
+// not fit in memory. The file is read into a slide of its own first, so for a moment the old
+// box and the new one twice are held. `header`, when given, receives the file's header.
+bool OpenPatternFile(const std::string& path, CSlide& slide, CPatternError& error,
+                     CPatternHeader* header = nullptr);
 
-// The text of a pattern in the given format. Rle needs a one-cell-deep box and a Life-like
-// rule set; CanWrite says whether a pattern can be written in a format, and why not.
-bool CanWritePattern(const CPattern& pattern, CPatternFormat format, std::string& why);
-std::string WritePattern(const CPattern& pattern, CPatternFormat format);
-
-// The slide's size, rule set and live cells.
-CPattern PatternFromSlide(const CSlide& slide);
-// Makes the slide hold exactly the pattern: its size, rules and cells, nothing else (no edge
-// markers). Limits, thread count and other settings of the slide are kept. When the box
-// cannot be allocated, throws std::bad_alloc with the slide as it was.
-void ApplyPattern(const CPattern& pattern, CSlide& slide);
+// Whether the slide can be written in a format, and why not: Rle needs a one-cell-deep box and
+// a Life-like rule set.
+bool CanWritePattern(const CSlide& slide, CPatternFormat format, std::string& why);
+// Writes the slide's pattern, a wrapped box recorded as such (in the first line of a .rle3,
+// in our own box line of a .rle), straight from its cells in pieces of a few tens of KB. `out`
+// returns false to stop the writing; it is also called now and then with an empty piece while the
+// cells are first counted, so a long save can be stopped. Returns false when `out` stopped it.
+bool WritePattern(const CSlide& slide, CPatternFormat format,
+                  const std::function<bool(std::string_view)>& out);
+// The whole text at once, for small slides.
+std::string PatternText(const CSlide& slide, CPatternFormat format);
+// Writes the slide into a new temporary file beside `path` (created exclusively, never
+// through a link), flushes it to disk and renames it over `path`. On any failure, or once
+// `abort` is set, the temporary file is removed, the file at `path` is left as it was, and
+// `why` holds the reason.
+bool SavePatternFile(const CSlide& slide, const std::string& path, CPatternFormat format,
+                     std::string& why, const volatile std::sig_atomic_t* abort = nullptr);

@@ -8,7 +8,7 @@
 #include "MainFrm.h"
 #include "OstrelApp.h"
 #include "OstrelDoc.h"
-#include "PatternFile.h"
+#include "PatternSnapshot.h"
 #include "ProfileSandbox.h"
 #include "RuleNotation.h"
 #include "RulesPanel.h"

@@ -4,12 +4,14 @@
 
 #include "RunProgram.h"
 
-#include "PatternFile.h"
+#include "PatternSnapshot.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -73,19 +75,22 @@ void RunOutputsTest::RefusesOutputsItCannotWrite_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("why");
     const QString missing = m_dir.filePath(QStringLiteral("no/such/folder"));
     const QString file = m_dir.filePath(QStringLiteral("plain-file"));
     QFile plain(file);
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
+    const QString noEntry = QString::fromLocal8Bit(std::strerror(ENOENT));
     QTest::newRow("csv in a missing folder")
-        << QStringList{"--csv", missing + "/rows.csv"} << missing + "/rows.csv";
-    QTest::newRow("pictures where a file is") << QStringList{"--png", file} << file;
+        << QStringList{"--csv", missing + "/rows.csv"} << missing + "/rows.csv" << noEntry;
+    QTest::newRow("pictures where a file is")
+        << QStringList{"--png", file} << file << QString::fromLocal8Bit(std::strerror(ENOTDIR));
     // Found only when the picture of generation 1 is written, on the writer's thread.
     const QString pictures = m_dir.filePath(QStringLiteral("pictures"));
     QVERIFY(QDir().mkpath(pictures + "/gen-000001.png/taken"));
     QTest::newRow("a picture's name taken by a folder")
-        << QStringList{"--png", pictures} << pictures + "/gen-000001.png";
+        << QStringList{"--png", pictures} << pictures + "/gen-000001.png" << QString();
     QFile readOnly(m_dir.filePath(QStringLiteral("read-only.rle3")));
     QVERIFY(readOnly.open(QIODevice::WriteOnly));
     readOnly.close();
@@ -93,24 +98,31 @@ void RunOutputsTest::RefusesOutputsItCannotWrite_data()
     // Running as root, nothing is read-only.
     if (access(qPrintable(readOnly.fileName()), W_OK) != 0)
         QTest::newRow("save over a read-only file")
-            << QStringList{"--save", readOnly.fileName()} << readOnly.fileName();
+            << QStringList{"--save", readOnly.fileName()} << readOnly.fileName()
+            << QString::fromLocal8Bit(std::strerror(EACCES));
     QTest::newRow("save in a missing folder")
-        << QStringList{"--save", missing + "/end.rle3"} << missing + "/end.rle3";
+        << QStringList{"--save", missing + "/end.rle3"} << missing + "/end.rle3" << noEntry;
+    QTest::newRow("save over a folder")
+        << QStringList{"--save", pictures + ".rle3"} << pictures + ".rle3"
+        << QString::fromLocal8Bit(std::strerror(EISDIR));
+    QVERIFY(QDir().mkpath(pictures + ".rle3"));
     // A 3D box does not fit the 2D format: refused before the run, not after it.
     QTest::newRow("3d slide as 2d pattern")
         << QStringList{"--save", m_dir.filePath(QStringLiteral("deep.rle"))}
-        << m_dir.filePath(QStringLiteral("deep.rle"));
+        << m_dir.filePath(QStringLiteral("deep.rle")) << QStringLiteral("save as .rle3 instead");
 }
 
 void RunOutputsTest::RefusesOutputsItCannotWrite()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, named);
+    QFETCH(QString, why);
     const CRunOutput run = RunOstrelRun(arguments + QStringList{"--generations", "2"});
     QVERIFY(run.finished);
     QCOMPARE(run.code, 1);
     const QString err = QString::fromLocal8Bit(run.err);
     QVERIFY2(err.contains(named), qPrintable(err));
+    QVERIFY2(err.contains(why), qPrintable(err));
     QVERIFY2(!err.contains(QStringLiteral("Usage:")), qPrintable(err));
 }
 

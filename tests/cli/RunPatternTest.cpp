@@ -4,7 +4,7 @@
 
 #include "RunProgram.h"
 
-#include "PatternFile.h"
+#include "PatternSnapshot.h"
 
 #include <QDir>
 #include <QTemporaryDir>

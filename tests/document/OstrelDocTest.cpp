@@ -6,7 +6,7 @@
 #include "AppFixture.h"
 #include "CommandIds.h"
 #include "DocumentProbes.h"
-#include "PatternFile.h"
+#include "PatternSnapshot.h"
 #include "RuleNotation.h"
 #include "StandardIds.h"
 #include "WhenModal.h"

@@ -175,7 +175,7 @@ TEST(AllocationFailure, LeavesTheSlideValid)
          [](CSlide& s)
          {
              s.Preset3D(200);
-             std::srand(3);
+             s.Seed(3);
              s.RandomCluster(false);
          },
          [](CSlide& s) { s.Step(); }, true},
@@ -190,7 +190,7 @@ TEST(AllocationFailure, LeavesTheSlideValid)
          [](CSlide& s)
          {
              s.Preset3D(100);
-             std::srand(5);
+             s.Seed(5);
          },
          [](CSlide& s) { s.RandomCluster(false); }, false},
         {"erasing", [](CSlide& s) { s.Preset3D(100); }, [](CSlide& s) { s.EraseAll(); }, false},

@@ -2,14 +2,18 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "PatternFile.h"
+#include "PatternSnapshot.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -190,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PublishedPatterns, testing::ValuesIn(PUBLISHED),
 TEST(PatternRead, Rle3PlacesThePatternInItsBox)
 {
     // size= alone is a cube, the pattern centred; pos= places it; box= is our own box.
-    CPattern p = Read("3D version=1 size=20 gen=7 colour=red\n#C comment\n\nx=2 y=1 z=1 "
+    CPattern p = Read("3D version=1 size=20 gen=7\n#C comment\n\nx=2 y=1 z=1 "
                       "rule=3D5..7/6\n2o!\n",
                       CPatternFormat::Rle3);
     EXPECT_EQ((std::array{p.x, p.y, p.z}), (std::array{20, 20, 20}));
@@ -265,14 +269,13 @@ TEST(PatternRoundTrip, RandomSlidesComeBackExactly)
 
         for (const CPatternFormat format : {CPatternFormat::Rle3, CPatternFormat::Rle})
         {
-            const CPattern saved = PatternFromSlide(slide);
             std::string why;
-            if (!CanWritePattern(saved, format, why))
+            if (!CanWritePattern(slide, format, why))
             {
                 EXPECT_FALSE(flat && format == CPatternFormat::Rle);
                 continue;
             }
-            const std::string text = WritePattern(saved, format);
+            const std::string text = PatternText(slide, format);
             std::istringstream lines(text);
             for (std::string line; std::getline(lines, line);)
                 EXPECT_LE(line.size(), 70u) << line;
@@ -291,14 +294,13 @@ TEST(PatternWrite, EmptyPatternAndLargestBox)
 {
     CSlide slide(1000, 1000, 1000);
     slide.EraseAll();
-    const std::string empty = WritePattern(PatternFromSlide(slide), CPatternFormat::Rle3);
+    const std::string empty = PatternText(slide, CPatternFormat::Rle3);
     EXPECT_NE(empty.find("x=0 y=0 z=0 rule="), std::string::npos) << empty;
     EXPECT_EQ(empty.substr(empty.size() - 2), "!\n");
 
     slide.AddCell(999, 0, 999, true);
     slide.AddCell(0, 999, 0, true);
-    const CPattern back =
-        Read(WritePattern(PatternFromSlide(slide), CPatternFormat::Rle3), CPatternFormat::Rle3);
+    const CPattern back = Read(PatternText(slide, CPatternFormat::Rle3), CPatternFormat::Rle3);
     EXPECT_EQ(back, PatternFromSlide(slide));
 }
 
@@ -307,15 +309,68 @@ TEST(PatternWrite, RleNeedsAFlatLifeLikeSlide)
     CSlide slide(20, 20, 20);
     slide.Preset2D(20);
     std::string why;
-    EXPECT_TRUE(CanWritePattern(PatternFromSlide(slide), CPatternFormat::Rle, why));
+    EXPECT_TRUE(CanWritePattern(slide, CPatternFormat::Rle, why));
     slide.Preset3D(20);
-    EXPECT_FALSE(CanWritePattern(PatternFromSlide(slide), CPatternFormat::Rle, why));
+    EXPECT_FALSE(CanWritePattern(slide, CPatternFormat::Rle, why));
     EXPECT_FALSE(why.empty());
     slide.SetDimensions(20, 20, 1); // flat, but the rule set is not Life-like
     why.clear();
-    EXPECT_FALSE(CanWritePattern(PatternFromSlide(slide), CPatternFormat::Rle, why));
+    EXPECT_FALSE(CanWritePattern(slide, CPatternFormat::Rle, why));
     EXPECT_FALSE(why.empty());
-    EXPECT_TRUE(CanWritePattern(PatternFromSlide(slide), CPatternFormat::Rle3, why));
+    EXPECT_TRUE(CanWritePattern(slide, CPatternFormat::Rle3, why));
+}
+
+struct CEdges
+{
+    const char* name;
+    const char* firstLine;
+    bool wrapped;
+};
+
+// Ostrel's own files say whether they wrap; a 3D Life program's (no box=) always wrap.
+const CEdges EDGES[] = {
+    {"3d life file", "3D version=1 size=12", true},
+    {"3d life file with pos and gen", "3D version=1 size=12 pos=2,2,2 gen=40", true},
+    {"ours, bounded", "3D version=1 size=12 box=12,12,12", false},
+    {"ours, wrapped", "3D version=1 size=12 box=12,12,12 wrap=1", true},
+    {"bounded though no box", "3D version=1 size=12 wrap=0", false},
+};
+
+TEST(PatternEdges, FirstLineSaysWhetherTheBoxWraps)
+{
+    for (const CEdges& c : EDGES)
+    {
+        const CPattern p =
+            Read(std::string(c.firstLine) + "\nx=1 y=1 z=1 rule=3D/\no!\n", CPatternFormat::Rle3);
+        EXPECT_EQ(p.wrapped, c.wrapped) << c.name;
+    }
+    // A 2D collection's file is bounded.
+    EXPECT_FALSE(Read("x = 1, y = 1\no!", CPatternFormat::Rle).wrapped);
+}
+
+TEST(PatternEdges, WrappedSlidesAreWrittenSoAndOpenWrapped)
+{
+    for (const CPatternFormat format : {CPatternFormat::Rle3, CPatternFormat::Rle})
+        for (const bool wrapped : {false, true})
+        {
+            const bool flat = format == CPatternFormat::Rle;
+            CSlide slide(30, 20, 12);
+            if (flat)
+                slide.Preset2D(30);
+            slide.SetDimensions(30, 20, flat ? 1 : 12);
+            slide.EraseAll();
+            slide.SetWrap(wrapped);
+            slide.AddCell(0, 19, flat ? 0 : 11, true);
+            const std::string text = PatternText(slide, format);
+            // The first line of a .rle3, our own box line of a .rle.
+            const std::string first = text.substr(0, text.find('\n'));
+            EXPECT_EQ(first.find(" wrap=1") != std::string::npos, wrapped) << first;
+            CSlide opened(10, 10, 1);
+            opened.SetWrap(!wrapped);
+            ApplyPattern(Read(text, format), opened);
+            EXPECT_EQ(opened.IsWrapped(), wrapped) << text;
+            EXPECT_EQ(PatternFromSlide(opened), PatternFromSlide(slide)) << text;
+        }
 }
 
 TEST(PatternApply, SlideHoldsExactlyThePatternAndKeepsItsLimits)
@@ -334,95 +389,122 @@ TEST(PatternApply, SlideHoldsExactlyThePatternAndKeepsItsLimits)
     EXPECT_EQ(FormatRule(GetRules(slide)), "3D4/4");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-TEST(PatternApply, BoxThatCannotBeAllocatedLeavesTheSlide)
-{
-    CSlide slide(20, 20, 20);
-    slide.Preset2D(30);
-    slide.AddCell(1, 2, 0, true);
-    const CPattern before = PatternFromSlide(slide);
-    CPattern huge =
-        Read("3D version=1 size=1000\nx=1 y=1 z=1 rule=3D5..7/6\no!", CPatternFormat::Rle3);
-
-    // Room for a little more than the process holds now, far from the 1000^3 box.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit tight = old;
-    tight.rlim_cur =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    bool refused = false;
-    try
-    {
-        ApplyPattern(huge, slide);
-    }
-    catch (const std::bad_alloc&)
-    {
-        refused = true;
-    }
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(PatternFromSlide(slide), before);
-}
-#endif
-
 struct CRefused
 {
     const char* name;
     CPatternFormat format;
-    const char* text;
+    std::string_view text;
     int line, column;
+    const char* message; // a part of it
 };
 
+using namespace std::string_view_literals;
+
+// Bodies after a good first line and header.
+#define V "3D version=1 "
+#define GOOD V "size=10\nx=3 y=1 z=1 rule=3D/\n"
+
 const CRefused REFUSED[] = {
-    {"empty rle3", CPatternFormat::Rle3, "", 1, 1},
-    {"no 3D line", CPatternFormat::Rle3, "x=1 y=1 z=1 rule=3D/\no!", 1, 1},
-    {"version 2", CPatternFormat::Rle3, "3D version=2 size=10\nx=1 y=1 z=1 rule=3D/\no!", 1, 12},
-    {"size 1001", CPatternFormat::Rle3, "3D size=1001\nx=1 y=1 z=1 rule=3D/\no!", 1, 9},
+    {"empty rle3", CPatternFormat::Rle3, "", 1, 1, "'3D version=1 size=N' expected"},
+    {"no 3D line", CPatternFormat::Rle3, "x=1 y=1 z=1 rule=3D/\no!", 1, 1, "'3D version=1"},
+    {"version 2", CPatternFormat::Rle3, "3D version=2 size=10\nx=1 y=1 z=1 rule=3D/\no!", 1, 12,
+     "version 1 expected"},
+    {"version 1.5", CPatternFormat::Rle3, "3D version=1.5 size=10\nx=1 y=1 z=1 rule=3D/\no!", 1, 13,
+     "version: a whole number expected, up to the next space"},
+    {"size 1e3", CPatternFormat::Rle3, V "size=1e3\nx=1 y=1 z=1 rule=3D/\no!", 1, 20,
+     "size: a whole number expected, up to the next space"},
+    {"size 10abc", CPatternFormat::Rle3, V "size=10abc\nx=1 y=1 z=1 rule=3D/\no!", 1, 21,
+     "size: a whole number expected"},
+    {"size without a value", CPatternFormat::Rle3, V "size= pos=0,0,0\nx=1 y=1 z=1 rule=3D/\no!", 1,
+     19, "size: a whole number expected"},
+    {"size 1001", CPatternFormat::Rle3, V "size=1001\nx=1 y=1 z=1 rule=3D/\no!", 1, 19,
+     "size of at most 1000 expected"},
     {"size overflows", CPatternFormat::Rle3,
-     "3D size=99999999999999999999\nx=1 y=1 z=1 rule=3D/\no!", 1, 9},
-    {"pos with two values", CPatternFormat::Rle3, "3D size=10 pos=1,2\nx=1 y=1 z=1 rule=3D/\no!", 1,
-     19},
-    {"no header", CPatternFormat::Rle3, "3D size=10\n# nothing more\n", 2, 1},
-    {"header without z", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 rule=3D/\no!", 2, 17},
-    {"header without rule", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 z=1\no!", 2, 12},
-    {"bad rule", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 z=1 rule=3D4/4Q\no!", 2, 23},
-    {"pattern above 1000", CPatternFormat::Rle3, "3D size=1000\nx=1001 y=1 z=1 rule=3D/\no!", 2, 3},
-    {"pattern larger than its box", CPatternFormat::Rle3, "3D size=10\nx=11 y=1 z=1 rule=3D/\no!",
-     2, 1},
+     V "size=99999999999999999999\nx=1 y=1 z=1 rule=3D/\no!", 1, 19, "size of at most 1000"},
+    {"bare 3D line", CPatternFormat::Rle3, "3D\nx=1 y=1 z=1 rule=3D/\no!", 1, 3,
+     "version= expected in the first line"},
+    {"no size", CPatternFormat::Rle3, V "pos=0,0,0\nx=1 y=1 z=1 rule=3D/\no!", 1, 23,
+     "size= expected in the first line"},
+    {"no version", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 z=1 rule=3D/\no!", 1, 11,
+     "version= expected"},
+    {"unknown key", CPatternFormat::Rle3, V "size=10 colour=red\nx=1 y=1 z=1 rule=3D/\no!", 1, 22,
+     "unknown key 'colour'"},
+    {"key given twice", CPatternFormat::Rle3, V "size=10 size=12\nx=1 y=1 z=1 rule=3D/\no!", 1, 22,
+     "size= given twice"},
+    {"key without a value", CPatternFormat::Rle3, V "size\nx=1 y=1 z=1 rule=3D/\no!", 1, 18,
+     "'=' after size expected"},
+    {"pos with two values", CPatternFormat::Rle3, V "size=10 pos=1,2\nx=1 y=1 z=1 rule=3D/\no!", 1,
+     29, "pos: three numbers x,y,z expected"},
+    {"pos with four values", CPatternFormat::Rle3,
+     V "size=10 pos=1,2,3,4\nx=1 y=1 z=1 rule=3D/\no!", 1, 31, "pos: a whole number expected"},
+    {"gen not a number", CPatternFormat::Rle3, V "size=10 gen=-1\nx=1 y=1 z=1 rule=3D/\no!", 1, 26,
+     "gen: a whole number expected"},
+    {"wrap 2", CPatternFormat::Rle3, V "size=10 wrap=2\nx=1 y=1 z=1 rule=3D/\no!", 1, 27,
+     "wrap of at most 1 expected"},
+    {"nul inside a key", CPatternFormat::Rle3, V "si\0ze=10\nx=1 y=1 z=1 rule=3D/\no!"sv, 1, 16,
+     "a NUL byte"},
+    {"nul after a value", CPatternFormat::Rle3, V "size=10\0\nx=1 y=1 z=1 rule=3D/\no!"sv, 1, 21,
+     "a NUL byte"},
+    {"nul in a comment", CPatternFormat::Rle3, "#C a\0b\n" GOOD "3o!"sv, 1, 5, "a NUL byte"},
+    {"byte-order mark", CPatternFormat::Rle3, "\xEF\xBB\xBF" GOOD "3o!", 1, 1,
+     "UTF-8 byte-order mark"},
+    {"rle byte-order mark", CPatternFormat::Rle, "\xEF\xBB\xBFx = 1, y = 1\no!", 1, 1,
+     "UTF-8 byte-order mark"},
+    {"no header", CPatternFormat::Rle3, V "size=10\n# nothing more\n", 2, 1, "the header"},
+    {"header without z", CPatternFormat::Rle3, V "size=10\nx=1 y=1 rule=3D/\no!", 2, 17,
+     "z= expected in the header"},
+    {"header without rule", CPatternFormat::Rle3, V "size=10\nx=1 y=1 z=1\no!", 2, 12,
+     "rule= expected"},
+    {"bad rule", CPatternFormat::Rle3, V "size=10\nx=1 y=1 z=1 rule=3D4/4Q\no!", 2, 23, "rule: "},
+    {"pattern above 1000", CPatternFormat::Rle3, V "size=1000\nx=1001 y=1 z=1 rule=3D/\no!", 2, 3,
+     "a pattern size of at most 1000"},
+    {"pattern larger than its box", CPatternFormat::Rle3, V "size=10\nx=11 y=1 z=1 rule=3D/\no!", 2,
+     1, "larger than its box along x (11 > 10)"},
     {"pattern outside its box", CPatternFormat::Rle3,
-     "3D size=10 pos=8,0,0\nx=3 y=1 z=1 rule=3D/\no!", 2, 1},
-    {"live cell past the row", CPatternFormat::Rle3, "3D size=10\nx=2 y=1 z=1 rule=3D/\nb2o!", 3,
-     3},
-    {"live cell past the planes", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 z=2 rule=3D/\no/o/o!",
-     3, 5},
-    {"run count overflows", CPatternFormat::Rle3,
-     "3D size=10\nx=1 y=1 z=1 rule=3D/\n\n  99999999999999b!", 4, 3},
-    {"count of zero", CPatternFormat::Rle3, "3D size=10\nx=1 y=1 z=1 rule=3D/\n0o!", 3, 1},
-    {"no end mark", CPatternFormat::Rle3, "3D size=10\nx=3 y=1 z=1 rule=3D/\n3o\n", 3, 1},
-    {"stray letter", CPatternFormat::Rle3, "3D size=10\nx=3 y=1 z=1 rule=3D/\nobx!", 3, 3},
-    {"binary garbage", CPatternFormat::Rle3, "3D size=10\nx=3 y=1 z=1 rule=3D/\no\x01\xff\0o!", 3,
-     2},
-    {"empty rle", CPatternFormat::Rle, "#N nothing\n", 1, 1},
-    {"rle header missing", CPatternFormat::Rle, "bob$2bo$3o!", 1, 1},
-    {"rle header without y", CPatternFormat::Rle, "x = 3, rule = B3/S23\n3o!", 1, 21},
-    {"rle wider than 1000", CPatternFormat::Rle, "x = 1001, y = 1\n3o!", 1, 5},
-    {"rle multi-state body", CPatternFormat::Rle, "x = 3, y = 1, rule = B3/S23\n.AB!", 2, 1},
-    {"rle multi-state letter", CPatternFormat::Rle, "x = 3, y = 1, rule = B3/S23\n2oA!", 2, 3},
-    {"rle rule not life-like", CPatternFormat::Rle, "x = 3, y = 1, rule = 3D5..7/6\n3o!", 1, 21},
-    {"rle generations rule", CPatternFormat::Rle, "x = 3, y = 1, rule = 23/3/3\n3o!", 1, 26},
-    {"rle plane mark", CPatternFormat::Rle, "x = 3, y = 1\no/o!", 2, 2},
-    {"rle outside its size", CPatternFormat::Rle, "x = 2, y = 2\n2o$2o$o!", 2, 7},
-    {"text file", CPatternFormat::Rle, "Dear diary,\nnothing happened today.\n", 1, 1},
+     V "size=10 pos=8,0,0\nx=3 y=1 z=1 rule=3D/\no!", 2, 1, "lies outside its box along x"},
+    {"live cell past the row", CPatternFormat::Rle3, GOOD "b3o!", 3, 3,
+     "live cell outside the pattern's size"},
+    {"live cell past the planes", CPatternFormat::Rle3, V "size=10\nx=1 y=1 z=2 rule=3D/\no/o/o!",
+     3, 5, "live cell outside"},
+    {"run count overflows", CPatternFormat::Rle3, GOOD "\n  99999999999999b!", 4, 3,
+     "count too large"},
+    {"count of zero", CPatternFormat::Rle3, GOOD "0o!", 3, 1, "a count of at least 1"},
+    {"count before the end", CPatternFormat::Rle3, GOOD "3o5!", 3, 3,
+     "a count stands only before 'b', 'o', '$' or '/', not '!'"},
+    {"rle count before the end", CPatternFormat::Rle, "x = 3, y = 1\n3o 12!", 2, 4,
+     "a count stands only before 'b', 'o' or '$', not '!'"},
+    {"no end mark", CPatternFormat::Rle3, GOOD "3o\n", 3, 1, "'!' expected at the end"},
+    {"stray letter", CPatternFormat::Rle3, GOOD "obx!", 3, 3, "'b', 'o', '$', '/' or '!'"},
+    {"binary garbage", CPatternFormat::Rle3, GOOD "o\x01\xff\0o!"sv, 3, 2, "'b', 'o', '$'"},
+    {"nul in the body", CPatternFormat::Rle3, GOOD "2o\0o!"sv, 3, 3, "a NUL byte"},
+    {"empty rle", CPatternFormat::Rle, "#N nothing\n", 1, 1, "the header"},
+    {"rle header missing", CPatternFormat::Rle, "bob$2bo$3o!", 1, 1, "the header"},
+    {"rle header without y", CPatternFormat::Rle, "x = 3, rule = B3/S23\n3o!", 1, 21,
+     "y= expected"},
+    {"rle wider than 1000", CPatternFormat::Rle, "x = 1001, y = 1\n3o!", 1, 5, "at most 1000"},
+    {"rle multi-state body", CPatternFormat::Rle, "x = 3, y = 1, rule = B3/S23\n.AB!", 2, 1,
+     "'b', 'o', '$' or '!' expected"},
+    {"rle multi-state letter", CPatternFormat::Rle, "x = 3, y = 1, rule = B3/S23\n2oA!", 2, 3,
+     "only two states"},
+    {"rle rule not life-like", CPatternFormat::Rle, "x = 3, y = 1, rule = 3D5..7/6\n3o!", 1, 21,
+     "a Life-like rule"},
+    {"rle generations rule", CPatternFormat::Rle, "x = 3, y = 1, rule = 23/3/3\n3o!", 1, 26,
+     "rule: "},
+    {"rle plane mark", CPatternFormat::Rle, "x = 3, y = 1\no/o!", 2, 2, "'b', 'o', '$' or '!'"},
+    {"rle outside its size", CPatternFormat::Rle, "x = 2, y = 2\n2o$2o$o!", 2, 7,
+     "live cell outside"},
+    {"text file", CPatternFormat::Rle, "Dear diary,\nnothing happened today.\n", 1, 1,
+     "the header"},
 };
+
+#undef GOOD
+#undef V
 
 class RefusedFiles : public testing::TestWithParam<CRefused>
 {
 };
 
-TEST_P(RefusedFiles, NameLineAndColumnAndLeaveThePatternAlone)
+TEST_P(RefusedFiles, NameLineColumnAndReasonAndLeaveThePatternAlone)
 {
     const CRefused& c = GetParam();
     CPattern pattern;
@@ -430,12 +512,10 @@ TEST_P(RefusedFiles, NameLineAndColumnAndLeaveThePatternAlone)
     pattern.cells = {5, 6};
     const CPattern before = pattern;
     CPatternError error;
-    const std::string text(c.text, std::char_traits<char>::length(c.text) +
-                                       (std::string_view(c.name) == "binary garbage" ? 3 : 0));
-    EXPECT_FALSE(ReadPattern(text, c.format, pattern, error));
+    EXPECT_FALSE(ReadPattern(c.text, c.format, pattern, error));
     EXPECT_EQ(error.line, c.line) << error.message;
     EXPECT_EQ(error.column, c.column) << error.message;
-    EXPECT_FALSE(error.message.empty());
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
     EXPECT_EQ(pattern, before);
 }
 
@@ -488,8 +568,8 @@ TEST_F(PatternFiles, ReadsByExtensionOrByContent)
     CPatternError error;
     ASSERT_TRUE(ReadPatternFile(Write("g.rle", "x = 3, y = 1\n3o!\n"), pattern, error));
     EXPECT_EQ(pattern.z, 1);
-    ASSERT_TRUE(ReadPatternFile(Write("g.life", "#C\n3D size=10\nx=1 y=1 z=1 rule=3D/\no!\n"),
-                                pattern, error))
+    ASSERT_TRUE(ReadPatternFile(
+        Write("g.life", "#C\n3D version=1 size=10\nx=1 y=1 z=1 rule=3D/\no!\n"), pattern, error))
         << error.message;
     EXPECT_EQ(pattern.z, 10);
     EXPECT_FALSE(ReadPatternFile(Write("notes.txt", "shopping: milk\n"), pattern, error));
@@ -511,5 +591,162 @@ TEST_F(PatternFiles, RefusesWhatIsNoReadableFile)
         EXPECT_FALSE(error.message.empty());
         EXPECT_EQ(pattern.x, 5);
     }
+}
+
+TEST_F(PatternFiles, OpenKeepsTheSlideWholeWhenTheFileIsRefused)
+{
+    CSlide slide(30, 30, 30);
+    slide.AddCell(3, 4, 5, true);
+    slide.m_respawnBelow = 7;
+    const CPattern before = PatternFromSlide(slide);
+    // Refused only at its last byte, when most of its cells have been read.
+    CPatternError error;
+    EXPECT_FALSE(OpenPatternFile(
+        Write("late.rle3", "3D version=1 size=50\nx=40 y=2 z=1 rule=3D4/4\n40o$40o$o!\n"), slide,
+        error));
+    EXPECT_EQ(error.line, 3);
+    EXPECT_EQ(PatternFromSlide(slide), before);
+    EXPECT_FALSE(OpenPatternFile((m_dir / "missing.rle3").string(), slide, error));
+    EXPECT_EQ(PatternFromSlide(slide), before);
+
+    CPatternHeader header;
+    ASSERT_TRUE(OpenPatternFile(
+        Write("good.rle3", "3D version=1 size=50\nx=40 y=2 z=1 rule=3D4/4\n40o$40o!\n"), slide,
+        error, &header))
+        << error.message;
+    EXPECT_EQ(slide.GetCellCount(), 80u);
+    EXPECT_TRUE(slide.IsWrapped()); // a 3D Life file
+    EXPECT_TRUE(header.wrapped);
+    EXPECT_EQ(slide.m_respawnBelow, 7);
+
+    // The slide's own random numbers go on: its next cluster is that of a slide seeded alike
+    // that was never opened.
+    CSlide seeded(30, 30, 30), twin(30, 30, 30);
+    seeded.Seed(99);
+    twin.Seed(99);
+    ASSERT_TRUE(OpenPatternFile((m_dir / "good.rle3").string(), seeded, error));
+    ApplyPattern(PatternFromSlide(seeded), twin);
+    seeded.RandomCluster(false);
+    twin.RandomCluster(false);
+    EXPECT_EQ(PatternFromSlide(seeded), PatternFromSlide(twin));
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(PatternFiles, BoxThatCannotBeAllocatedLeavesTheSlide)
+{
+    CSlide slide(20, 20, 20);
+    slide.Preset2D(30);
+    slide.AddCell(1, 2, 0, true);
+    const CPattern before = PatternFromSlide(slide);
+    const std::string huge =
+        Write("huge-box.rle3", "3D version=1 size=1000\nx=1 y=1 z=1 rule=3D5..7/6\no!");
+
+    // Room for a little more than the process holds now, far from the 1000^3 box.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit tight = old;
+    tight.rlim_cur =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    CPatternError error;
+    const bool opened = OpenPatternFile(huge, slide, error);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(error.message.find("not enough memory for a box of 1000 x 1000 x 1000"),
+              std::string::npos)
+        << error.message;
+    EXPECT_EQ(PatternFromSlide(slide), before);
+}
+#endif
+
+// What is in the folder besides the given names.
+std::set<std::string> Others(const std::filesystem::path& dir, std::set<std::string> known)
+{
+    std::set<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (!known.count(entry.path().filename().string()))
+            others.insert(entry.path().filename().string());
+    return others;
+}
+
+std::string Contents(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PatternFiles, SaveNeverFollowsOrTakesOverAPlantedTemporaryName)
+{
+    CSlide slide(12, 12, 12);
+    slide.EraseAll();
+    slide.AddCell(1, 2, 3, true);
+    const std::string victim = Write("victim.txt", "precious");
+    const std::filesystem::path out = m_dir / "out.rle3";
+    for (const bool link : {true, false})
+    {
+        const std::filesystem::path part = m_dir / "out.rle3.part";
+        std::filesystem::remove(part);
+        if (link)
+            std::filesystem::create_symlink(victim, part);
+        else
+            Write("out.rle3.part", "someone else's");
+        std::string why;
+        ASSERT_TRUE(SavePatternFile(slide, out.string(), CPatternFormat::Rle3, why)) << why;
+        EXPECT_EQ(Contents(victim), "precious");
+        EXPECT_EQ(std::filesystem::is_symlink(part), link);
+        if (!link)
+        {
+            EXPECT_EQ(Contents(part), "someone else's");
+        }
+        EXPECT_FALSE(std::filesystem::is_symlink(out));
+        EXPECT_EQ(Contents(out), PatternText(slide, CPatternFormat::Rle3));
+        EXPECT_EQ(Others(m_dir, {"victim.txt", "out.rle3", "out.rle3.part"}).size(), 0u);
+    }
+}
+
+TEST_F(PatternFiles, FailedOrStoppedSaveLeavesTheOldFileWhole)
+{
+    CSlide slide(12, 12, 12);
+    slide.AddCell(1, 2, 3, true);
+    const std::string old = Write("kept.rle3", "the old file");
+    std::filesystem::permissions(old, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::group_read);
+    std::string why;
+    const volatile std::sig_atomic_t stop = 1;
+    EXPECT_FALSE(SavePatternFile(slide, old, CPatternFormat::Rle3, why, &stop));
+    EXPECT_NE(why.find("stopped"), std::string::npos) << why;
+    EXPECT_EQ(Contents(old), "the old file");
+    EXPECT_EQ(Others(m_dir, {"kept.rle3"}).size(), 0u);
+
+    // A folder in the way, and a folder that is not there: the system's reason is given.
+    std::filesystem::create_directory(m_dir / "taken.rle3");
+    EXPECT_FALSE(
+        SavePatternFile(slide, (m_dir / "taken.rle3").string(), CPatternFormat::Rle3, why));
+    EXPECT_NE(why.find(std::strerror(EISDIR)), std::string::npos) << why;
+    EXPECT_EQ(Others(m_dir, {"kept.rle3", "taken.rle3"}).size(), 0u);
+    EXPECT_FALSE(
+        SavePatternFile(slide, (m_dir / "no" / "x.rle3").string(), CPatternFormat::Rle3, why));
+    EXPECT_NE(why.find(std::strerror(ENOENT)), std::string::npos) << why;
+
+    // Saved over, the file keeps its permissions.
+    ASSERT_TRUE(SavePatternFile(slide, old, CPatternFormat::Rle3, why)) << why;
+    EXPECT_EQ(std::filesystem::status(old).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}
+
+TEST_F(PatternFiles, ReadingGivesTheSystemsReasonAndNeverWaitsOnAPipe)
+{
+    const std::filesystem::path fifo = m_dir / "pipe.rle3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    CPattern pattern;
+    CPatternError error;
+    EXPECT_FALSE(ReadPatternFile(fifo.string(), pattern, error));
+    EXPECT_EQ(error.message, "this is not a regular file");
+    EXPECT_FALSE(ReadPatternFile((m_dir / "missing.rle3").string(), pattern, error));
+    EXPECT_EQ(error.message, std::strerror(ENOENT));
 }
 } // namespace

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "PatternFile.h"
+#include "PatternSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,20 @@ std::vector<std::pair<CPatternFormat, std::string>> Seeds()
                               "bob$2bo$3o!\r\n"},
         {CPatternFormat::Rle, "#C Ostrel box=120,40 pos=3,4\nx = 5, y = 4, rule = B36/S23\n"
                               "bo2bo$o4b$o3bo$4o!\n"},
+        // Edges: ours wrapped, and a 3D Life file, which wraps, with old Mac line ends.
+        {CPatternFormat::Rle3, "3D version=1 size=20 box=20,12,6 wrap=1\nx=2 y=2 z=2 "
+                               "rule=3D4/4\no$bo/2o!\n"},
+        {CPatternFormat::Rle3, "#C a 3D Life file\r3D version=1 size=16 pos=3,4,5 gen=12\rx=3 "
+                               "y=1 z=1 rule=3D5..7/6\r3o!\r"},
+        // First lines and bodies that were once taken, and must be refused, however mutated.
+        {CPatternFormat::Rle3, "3D version=1 size=1e3\nx=1 y=1 z=1 rule=3D/\no!\n"},
+        {CPatternFormat::Rle3, "3D version=1.5 size=10abc\nx=1 y=1 z=1 rule=3D/\no!\n"},
+        {CPatternFormat::Rle3,
+         std::string("3D vers\0ion=1 size=10\0\nx=1 y=1 z=1 rule=3D/\no!\n", 47)},
+        {CPatternFormat::Rle3, "3D\nx=1 y=1 z=1 rule=3D/\no!\n"},
+        {CPatternFormat::Rle3, "3D version=1 size=10\nx=3 y=1 z=1 rule=3D/\n3o5!\n"},
+        {CPatternFormat::Rle3, "\xEF\xBB\xBF3D version=1 size=10\nx=1 y=1 z=1 rule=3D/\no!\n"},
+        {CPatternFormat::Rle, "\xEF\xBB\xBFx = 3, y = 1\n3o!\n"},
     };
     std::mt19937 random(11);
     for (const int z : {6, 1})
@@ -36,13 +50,15 @@ std::vector<std::pair<CPatternFormat, std::string>> Seeds()
         for (int k = 0; k < 150; ++k)
             slide.AddCell(random() % 30, random() % 20, random() % z, true);
         const CPatternFormat format = z == 1 ? CPatternFormat::Rle : CPatternFormat::Rle3;
-        seeds.emplace_back(format, WritePattern(PatternFromSlide(slide), format));
+        seeds.emplace_back(format, PatternText(slide, format));
     }
     return seeds;
 }
 
 // Bytes that mean something to the readers, and some that mean nothing.
-const std::string ALPHABET = "0123456789bo$/!#=, \n\r\txyzXYZ3DBSHFrulesizepoA.\x01\xff";
+const std::string ALPHABET = std::string("0123456789bo$/!#=, \n\r\txyzXYZ3DBSHFrulesizepoA."
+                                         "wrapgenboxv\x01\xff\xef\xbb\0",
+                                         62);
 
 std::string Mutate(std::string text, std::mt19937& random)
 {
@@ -89,6 +105,8 @@ void ExpectValid(const CPattern& p, const std::string& text)
     ASSERT_GE(p.y, 10) << text;
     ASSERT_GE(p.z, 1) << text;
     ASSERT_LE(std::max({p.x, p.y, p.z}), 1000) << text;
+    ASSERT_EQ(text.find('\0'), std::string::npos) << "a NUL byte taken";
+    ASSERT_NE(text.substr(0, 3), "\xEF\xBB\xBF") << "a byte-order mark taken";
     for (std::size_t i = 0; i < p.cells.size(); ++i)
     {
         const CellKey key = p.cells[i];
@@ -107,7 +125,7 @@ TEST(PatternFuzz, MutatedFilesLoadWhollyOrNotAtAll)
     CPattern sentinel;
     sentinel.x = 3;
     sentinel.cells = {1, 2, 3};
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 20000; ++i)
     {
         const auto& [format, seed] = seeds[static_cast<std::size_t>(i) % seeds.size()];
         const std::string text = Mutate(seed, random);
