@@ -10,42 +10,42 @@
 
 namespace
 {
-struct SNamedText
+struct NamedText
 {
     const char* name;
     const char* text;
 };
 
 // Bays' four digits E_l E_u F_l F_u read: survive on E_l..E_u, born on F_l..F_u, Moore 26.
-constexpr SNamedText NamedTexts[] = {
-    {QT_TRANSLATE_NOOP("CKnownRules", "Bays 4555"), "3D4,5/5"},
-    {QT_TRANSLATE_NOOP("CKnownRules", "Bays 5766: survive 5-7, birth 6 (the classic 3D start)"),
+constexpr NamedText namedTexts[] = {
+    {QT_TRANSLATE_NOOP("KnownRules", "Bays 4555"), "3D4,5/5"},
+    {QT_TRANSLATE_NOOP("KnownRules", "Bays 5766: survive 5-7, birth 6 (the classic 3D start)"),
      "3D5..7/6"},
-    {QT_TRANSLATE_NOOP("CKnownRules", "Bays 5655"), "3D5,6/5"},
-    {QT_TRANSLATE_NOOP("CKnownRules", "Bays 6855"), "3D6..8/5"},
-    {QT_TRANSLATE_NOOP("CKnownRules", "Survive 4,7, birth 5,8 (10c/10 spaceship)"), "3D4,7/5,8"},
-    {QT_TRANSLATE_NOOP("CKnownRules", "Hexahedral (H): survive 3, birth 3"), "3D3/3H"},
-    {QT_TRANSLATE_NOOP("CKnownRules", "Clouds: survive 13-26, birth 13,14,17-19"),
+    {QT_TRANSLATE_NOOP("KnownRules", "Bays 5655"), "3D5,6/5"},
+    {QT_TRANSLATE_NOOP("KnownRules", "Bays 6855"), "3D6..8/5"},
+    {QT_TRANSLATE_NOOP("KnownRules", "Survive 4,7, birth 5,8 (10c/10 spaceship)"), "3D4,7/5,8"},
+    {QT_TRANSLATE_NOOP("KnownRules", "Hexahedral (H): survive 3, birth 3"), "3D3/3H"},
+    {QT_TRANSLATE_NOOP("KnownRules", "Clouds: survive 13-26, birth 13,14,17-19"),
      "3D13..26/13,14,17..19"},
 };
 
-CRules PresetRules(bool threeD)
+CRules presetRules(bool threeD)
 {
     CSlide slide(10, 10, 1);
     threeD ? slide.Preset3D(10) : slide.Preset2D(10);
     return GetRules(slide);
 }
 
-std::vector<CKnownRule> BuildKnownRules()
+std::vector<KnownRule> BuildknownRules()
 {
-    std::vector<CKnownRule> rules;
-    rules.push_back({QCoreApplication::translate("CKnownRules", "Ostrel 3D preset"),
-                     PresetRules(true), ERulePreset::Preset3D});
-    rules.push_back({QCoreApplication::translate("CKnownRules", "Ostrel 2D preset (Conway's Life)"),
-                     PresetRules(false), ERulePreset::Preset2D});
-    for (const SNamedText& named : NamedTexts)
+    std::vector<KnownRule> rules;
+    rules.push_back({QCoreApplication::translate("KnownRules", "Ostrel 3D preset"),
+                     presetRules(true), RulePreset::Preset3D});
+    rules.push_back({QCoreApplication::translate("KnownRules", "Ostrel 2D preset (Conway's Life)"),
+                     presetRules(false), RulePreset::Preset2D});
+    for (const NamedText& named : namedTexts)
     {
-        CKnownRule rule{QCoreApplication::translate("CKnownRules", named.name), {}};
+        KnownRule rule{QCoreApplication::translate("KnownRules", named.name), {}};
         CRuleError error;
         if (ParseRule(named.text, rule.rules, error))
             rules.push_back(rule);
@@ -54,15 +54,15 @@ std::vector<CKnownRule> BuildKnownRules()
 }
 } // namespace
 
-const std::vector<CKnownRule>& KnownRules()
+const std::vector<KnownRule>& knownRules()
 {
-    static const std::vector<CKnownRule> rules = BuildKnownRules();
+    static const std::vector<KnownRule> rules = BuildknownRules();
     return rules;
 }
 
-int FindKnownRule(const CRules& rules)
+int findKnownRule(const CRules& rules)
 {
-    const std::vector<CKnownRule>& known = KnownRules();
+    const std::vector<KnownRule>& known = knownRules();
     for (std::size_t i = 0; i < known.size(); ++i)
         if (known[i].rules == rules)
             return static_cast<int>(i);

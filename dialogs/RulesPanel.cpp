@@ -4,133 +4,37 @@
 
 #include "RulesPanel.h"
 
-#include "CommandIds.h"
-#include "DialogTemplate.h"
+#include "KnownRulesBox.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QWheelEvent>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <string>
 
 namespace
 {
-constexpr int BoxSize = 8;
-constexpr int RowUnits = 8; // one row of the birth and death table
-constexpr int FirstRowY = 140;
-constexpr int FixedDeathRows = 12; // the death column's first rows are not quite evenly spaced
-constexpr int PanelWidth = 90;
-constexpr int FieldWidth = PanelWidth - 10;
-constexpr int FieldY = 240;
-constexpr int KnownRulesY = 255;
-constexpr int KnownRulesHeight = 14;
-constexpr int CommitY = 272;
-constexpr int PanelHeight = 286; // with the table at its fewest rows
-
-SDlgItem CheckBox(int id, int x, int y, bool flat)
+QCheckBox* ruleBox(const QString& name, QWidget* parent)
 {
-    return {id, EDlgItemKind::AutoCheck, {}, x, y, BoxSize, BoxSize, true, false, flat};
-}
-
-int RowY(int count)
-{
-    return FirstRowY + RowUnits * (count - 1);
-}
-
-SDlgItem BirthBox(int count)
-{
-    return CheckBox(IDC_BIRTH0 + count, 22, RowY(count), false);
-}
-
-SDlgItem DeathBox(int count)
-{
-    static constexpr int rows[FixedDeathRows] = {140, 149, 157, 165, 173, 181,
-                                                 189, 196, 204, 212, 220, 228};
-    return CheckBox(IDC_DEATH0 + count, 38, count <= FixedDeathRows ? rows[count - 1] : RowY(count),
-                    false);
-}
-
-SDlgItem Frame(int y)
-{
-    return {SDlgItem::NoId, EDlgItemKind::BlackFrame, {}, 8, y, 40, 35, false, false};
-}
-
-QString CountLabels(int rows)
-{
-    QStringList counts;
-    for (int count = 1; count <= rows; ++count)
-        counts << QString::number(count);
-    return counts.join('\n');
-}
-
-int CountLabelsHeight(int rows)
-{
-    return RowUnits * rows + 3;
-}
-
-struct SPanelTemplate
-{
-    SDlgTemplate tmpl;
-    std::size_t countLabels = 0; // index of the count labels among the items
-};
-
-SPanelTemplate LifeRulesTemplate()
-{
-    using K = EDlgItemKind;
-    SPanelTemplate panel;
-    SDlgTemplate& tmpl = panel.tmpl;
-    tmpl.cx = PanelWidth;
-    tmpl.cy = PanelHeight;
-
-    // Box n = 9 * group + 3 * row + column; the groups are the top, middle and bottom frames.
-    static constexpr int groupTop[3] = {21, 55, 90};
-    for (int n = 0; n < RULE_MASK_SIZE; ++n)
-    {
-        const int group = n / 9, row = n / 3 % 3, column = n % 3;
-        tmpl.items.push_back(
-            CheckBox(IDC_NEIGHBOR0 + n, 12 + 12 * column, groupTop[group] + 10 * row, true));
-    }
-    tmpl.items.push_back(BirthBox(1));
-    tmpl.items.push_back(DeathBox(1));
-    for (int count = 2; count <= RULE_PANEL_MIN_ROWS; ++count)
-        tmpl.items.push_back(BirthBox(count));
-
-    tmpl.items.push_back({SDlgItem::NoId, K::StaticLeft, CRulesPanel::tr("Birth/Death"), 17, 130,
-                          40, 10, false, true});
-    panel.countLabels = tmpl.items.size();
-    tmpl.items.push_back({SDlgItem::NoId, K::StaticLeft, CountLabels(RULE_PANEL_MIN_ROWS), 5,
-                          FirstRowY, 8, CountLabelsHeight(RULE_PANEL_MIN_ROWS), false, true});
-    tmpl.items.push_back(Frame(17));
-    tmpl.items.push_back(Frame(87));
-    tmpl.items.push_back(Frame(52));
-    tmpl.items.push_back(
-        {SDlgItem::NoId, K::StaticCenter, CRulesPanel::tr("Neighbors"), 9, 5, 35, 8, false, true});
-    for (int count = 2; count <= RULE_PANEL_MIN_ROWS; ++count)
-        tmpl.items.push_back(DeathBox(count));
-    // The rows for the higher counts, shown as the mask grows, in row order.
-    for (int count = RULE_PANEL_MIN_ROWS + 1; count <= RULE_PANEL_MAX_ROWS; ++count)
-    {
-        tmpl.items.push_back(BirthBox(count));
-        tmpl.items.push_back(DeathBox(count));
-    }
-    tmpl.items.push_back({IDC_RULE_TEXT, K::Edit, {}, 5, FieldY, FieldWidth, 12, true, true});
-    tmpl.items.push_back(
-        {IDC_COMMIT, K::PushButton, CRulesPanel::tr("Commit"), 5, CommitY, 45, 10, true, false});
-    return panel;
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(name);
+    return box;
 }
 
 // The character of `text` at the UTF-8 byte offset `position`, clamped to the text's end: the
 // notation counts bytes, the user sees characters.
-int CharacterIndex(const QString& text, std::size_t position)
+int characterIndex(const QString& text, std::size_t position)
 {
     const std::string bytes = text.toStdString();
     return static_cast<int>(
@@ -138,38 +42,81 @@ int CharacterIndex(const QString& text, std::size_t position)
 }
 } // namespace
 
-CRulesPanel::CRulesPanel(QWidget* parent) : QWidget(parent)
+RulesPanel::RulesPanel(QWidget* parent) : QWidget(parent)
 {
-    const SPanelTemplate panel = LifeRulesTemplate();
-    const std::vector<QWidget*> items = CreateDlgItems(this, panel.tmpl);
-    const CDialogUnits units(font());
-    m_templateSize = units.ToPixels(panel.tmpl.cx, panel.tmpl.cy);
-    m_countLabels = static_cast<QLabel*>(items[panel.countLabels]);
-    m_ruleField = static_cast<QLineEdit*>(FindDlgItem(this, IDC_RULE_TEXT));
-    auto* commit = static_cast<QAbstractButton*>(FindDlgItem(this, IDC_COMMIT));
-    for (QWidget* item : items)
-    {
-        m_placed.push_back({item, item->geometry(), item == m_ruleField || item == commit});
-        if (auto* box = qobject_cast<QCheckBox*>(item))
-            connect(box, &QAbstractButton::toggled, this, [this] { OnBoxToggled(); });
-    }
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    auto* heading = new QLabel(tr("Neighbors"), content);
+    heading->setAlignment(Qt::AlignHCenter);
+    contentLayout->addWidget(heading);
+    contentLayout->addWidget(makeNeighborFrames(), 0, Qt::AlignHCenter);
+    contentLayout->addWidget(new QLabel(tr("Birth/Death"), content), 0, Qt::AlignHCenter);
+    contentLayout->addWidget(makeTable(), 0, Qt::AlignHCenter);
+    contentLayout->addStretch();
 
-    // The drop-down of named rules, between the field and Commit in the tab chain.
-    m_knownRules = new QComboBox(this);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setWidget(content);
+    // Room for the scroll bar beside the widest row, so that nothing ever scrolls sideways.
+    m_scrollArea->setMinimumWidth(content->minimumSizeHint().width() +
+                                  style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_scrollArea->verticalScrollBar()->setSingleStep(m_birth[1]->sizeHint().height());
+
+    m_ruleField = new QLineEdit(this);
+    m_ruleField->setObjectName(QStringLiteral("ruleField"));
+    m_ruleField->setPlaceholderText(tr("Rule, e.g. 3D5..7/6"));
+    m_ruleField->setAccessibleName(tr("Rule"));
+    m_fieldToolTip = tr("The rule as text; Enter commits it");
+    m_ruleField->setToolTip(m_fieldToolTip);
+
+    // Narrow in the panel; its list opens wide enough for whole names.
+    m_knownRules = new KnownRulesBox(this);
     m_knownRules->setObjectName(QStringLiteral("knownRules"));
     m_knownRules->setPlaceholderText(tr("Other rule"));
     m_knownRules->setAccessibleName(tr("Named rules"));
     m_knownRules->setFocusPolicy(Qt::StrongFocus);
-    for (const CKnownRule& rule : KnownRules())
+    m_knownRules->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_knownRules->setMinimumContentsLength(8);
+    for (const KnownRule& rule : knownRules())
         m_knownRules->addItem(rule.name);
-    m_knownRules->view()->setMinimumWidth(m_knownRules->view()->sizeHintForColumn(0) +
-                                          2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_knownRules->installEventFilter(this);
-    QRect comboRect = units.ToPixels(5, KnownRulesY, FieldWidth, KnownRulesHeight);
-    comboRect.setHeight(std::max(comboRect.height(), m_knownRules->sizeHint().height()));
-    m_placed.push_back({m_knownRules, comboRect, true});
-    QWidget::setTabOrder(m_ruleField, m_knownRules);
-    QWidget::setTabOrder(m_knownRules, commit);
+
+    m_commit = new QPushButton(tr("Commit"), this);
+    m_commit->setObjectName(QStringLiteral("commit"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0); // sizeHint() adds up the two parts
+    layout->addWidget(m_scrollArea, 1);
+    auto* controls = new QVBoxLayout;
+    m_controls = controls;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    controls->setContentsMargins(margin, 0, margin, margin);
+    controls->addWidget(m_ruleField);
+    controls->addWidget(m_knownRules);
+    controls->addWidget(m_commit, 0, Qt::AlignLeft);
+    layout->addLayout(controls);
+
+    // The rule field first, so that a stray key on coming into the panel edits no box; then
+    // the boxes in their classic order.
+    QList<QWidget*> order = {m_ruleField, m_knownRules, m_commit};
+    for (QCheckBox* box : m_neighbors)
+        order << box;
+    order << m_birth[1] << m_death[1];
+    for (int count = 2; count <= rulesPanelMinRows; ++count)
+        order << m_birth[count];
+    for (int count = 2; count <= rulesPanelMinRows; ++count)
+        order << m_death[count];
+    for (int count = rulesPanelMinRows + 1; count <= rulesPanelMaxRows; ++count)
+        order << m_birth[count] << m_death[count];
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    setFocusProxy(m_ruleField);
+
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        connect(box, &QCheckBox::toggled, this, [this] { onBoxToggled(); });
     // The drop-down is narrower than most names: the tool tip tells the whole one.
     connect(m_knownRules, &QComboBox::currentIndexChanged, this,
             [this](int index)
@@ -179,77 +126,102 @@ CRulesPanel::CRulesPanel(QWidget* parent) : QWidget(parent)
                                : tr("Rules with a name; Commit applies the one chosen"));
             });
     connect(m_knownRules, &QComboBox::activated, this,
-            [this](int index) { OnKnownRuleChosen(index); });
-
-    m_ruleField->setPlaceholderText(tr("Rule, e.g. 3D5..7/6"));
-    m_ruleField->setAccessibleName(tr("Rule"));
-    m_fieldToolTip = tr("The rule as text; Enter commits it");
-    m_ruleField->setToolTip(m_fieldToolTip);
+            [this](int index) { onKnownRuleChosen(index); });
     connect(m_ruleField, &QLineEdit::textEdited, this,
-            [this](const QString& text) { OnRuleEdited(text); });
-    connect(m_ruleField, &QLineEdit::returnPressed, this, [this] { emit CommandSent(IDC_COMMIT); });
-    connect(commit, &QAbstractButton::clicked, this, [this] { emit CommandSent(IDC_COMMIT); });
-
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->setFocusPolicy(Qt::NoFocus);
-    m_scrollBar->hide();
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] { LayOut(); });
+            [this](const QString& text) { onRuleEdited(text); });
+    connect(m_ruleField, &QLineEdit::returnPressed, this, &RulesPanel::commitRequested);
+    connect(m_commit, &QPushButton::clicked, this, &RulesPanel::commitRequested);
+    // A box that takes the focus scrolls into sight, by Tab or otherwise.
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now)
             {
-                if (now != nullptr && now->parentWidget() == this)
-                    EnsureVisible(now);
+                if (now != nullptr && m_scrollArea->widget()->isAncestorOf(now))
+                    m_scrollArea->ensureWidgetVisible(now, 0, 0);
             });
 
-    // A new panel shows every box clear until the document fills it.
-    SetRules(CRules{});
+    // A new panel shows every box clear until it is given rules.
+    setRules(CRules{});
 }
 
-QSize CRulesPanel::sizeHint() const
+QSize RulesPanel::sizeHint() const
 {
-    return {m_templateSize.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-            ContentHeight()};
+    // The scroll area hints at a bounded size; the panel asks for the whole table.
+    const QSize controls = m_controls->sizeHint();
+    return {std::max(m_scrollArea->minimumWidth(), controls.width()),
+            m_scrollArea->widget()->sizeHint().height() + controls.height()};
 }
 
-QSize CRulesPanel::minimumSizeHint() const
+QWidget* RulesPanel::makeNeighborFrames()
 {
-    // Shorter than its table, the panel scrolls; narrower, it would hide the scroll bar.
-    const int shortest = CDialogUnits(font()).ToPixelsY(FirstRowY);
-    return {sizeHint().width(), std::min(shortest, ContentHeight())};
+    // Frame g is the layer dz = g - 1, top to bottom; in each, rows dy and columns dx.
+    auto* frames = new QWidget;
+    auto* layout = new QVBoxLayout(frames);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int group = 0; group < 3; ++group)
+    {
+        auto* frame = new QFrame(frames);
+        frame->setFrameShape(QFrame::Box);
+        auto* grid = new QGridLayout(frame);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+            {
+                const int n = 9 * group + 3 * row + column;
+                m_neighbors[n] = ruleBox(QStringLiteral("neighbor%1").arg(n), frame);
+                grid->addWidget(m_neighbors[n], row, column);
+            }
+        layout->addWidget(frame);
+    }
+    return frames;
 }
 
-void CRulesPanel::SetRules(const CRules& rules)
+QWidget* RulesPanel::makeTable()
+{
+    // One row per count: its number, the birth box and the death box.
+    auto* table = new QWidget;
+    auto* grid = new QGridLayout(table);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(0);
+    for (int count = 1; count <= rulesPanelMaxRows; ++count)
+    {
+        m_countLabels[count] = new QLabel(QString::number(count), table);
+        m_birth[count] = ruleBox(QStringLiteral("birth%1").arg(count), table);
+        m_death[count] = ruleBox(QStringLiteral("death%1").arg(count), table);
+        grid->addWidget(m_countLabels[count], count, 0, Qt::AlignRight);
+        grid->addWidget(m_birth[count], count, 1);
+        grid->addWidget(m_death[count], count, 2);
+    }
+    return table;
+}
+
+void RulesPanel::setRules(const CRules& rules)
 {
     m_base = rules;
     m_typed = false;
-    m_chosenPreset = ERulePreset::None;
-    ClearRuleError();
-    m_settingBoxes = true;
-    ShowBoxes(rules, this);
-    m_settingBoxes = false;
-    ShowRows(RowsNeeded());
-    ShowRuleText(GetBoxRules());
+    m_chosenPreset = RulePreset::None;
+    clearRuleError();
+    showBoxes(rules);
+    showRows(tableRowsFor(rules));
+    showRuleText(boxRules());
 }
 
-CRules CRulesPanel::GetBoxRules() const
+CRules RulesPanel::boxRules() const
 {
     CRules rules = m_base;
-    ReadBoxes(this, m_rows, rules);
+    readBoxes(m_rows, rules);
     return rules;
 }
 
-bool CRulesPanel::GetCommitRules(CRules& rules, CRuleError& error) const
+bool RulesPanel::commitRules(CRules& rules, CRuleError& error) const
 {
     if (!m_typed)
     {
-        rules = GetBoxRules();
+        rules = boxRules();
         return true;
     }
-    const std::string text = m_ruleField->text().toStdString();
-    return ParseRule(text, rules, error);
+    return ParseRule(m_ruleField->text().toStdString(), rules, error);
 }
 
-void CRulesPanel::MarkRuleError(const CRuleError& error)
+void RulesPanel::markRuleError(const CRuleError& error)
 {
     m_ruleError = true;
     // Dark text on light red, whatever the theme's colours.
@@ -257,164 +229,120 @@ void CRulesPanel::MarkRuleError(const CRuleError& error)
     palette.setColor(QPalette::Base, QColor(255, 214, 214));
     palette.setColor(QPalette::Text, Qt::black);
     m_ruleField->setPalette(palette);
-    m_ruleField->setToolTip(RuleErrorText(error));
-    m_ruleField->setCursorPosition(CharacterIndex(m_ruleField->text(), error.position));
+    m_ruleField->setToolTip(ruleErrorText(error));
+    m_ruleField->setCursorPosition(characterIndex(m_ruleField->text(), error.position));
 }
 
-QString CRulesPanel::RuleErrorText(const CRuleError& error) const
+QString RulesPanel::ruleErrorText(const CRuleError& error) const
 {
     return tr("Rule not understood at column %1: %2")
-        .arg(CharacterIndex(m_ruleField->text(), error.position) + 1)
+        .arg(characterIndex(m_ruleField->text(), error.position) + 1)
         .arg(QString::fromStdString(error.message));
 }
 
-bool CRulesPanel::eventFilter(QObject* watched, QEvent* event)
+bool RulesPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    // The wheel over the drop-down scrolls the panel unless the drop-down has the focus, so
-    // that scrolling past it does not change the rule.
+    // The wheel over the drop-down changes the rule only while it has the focus; else it
+    // scrolls the boxes, so that scrolling past it changes nothing.
     if (watched == m_knownRules && event->type() == QEvent::Wheel && !m_knownRules->hasFocus())
     {
-        wheelEvent(static_cast<QWheelEvent*>(event));
+        QApplication::sendEvent(m_scrollArea->verticalScrollBar(), event);
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CRulesPanel::resizeEvent(QResizeEvent* event)
+void RulesPanel::showBoxes(const CRules& rules)
 {
-    QWidget::resizeEvent(event);
-    LayOut();
+    m_settingBoxes = true;
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+        m_neighbors[n]->setChecked(rules.mask[maskEntryOfNeighborBox(n)] != 0);
+    for (int count = 1; count <= rulesPanelMaxRows; ++count)
+    {
+        m_birth[count]->setChecked(rules.birth[count] != 0);
+        m_death[count]->setChecked(rules.death[count] != 0);
+    }
+    m_settingBoxes = false;
 }
 
-void CRulesPanel::wheelEvent(QWheelEvent* event)
+void RulesPanel::readBoxes(int rows, CRules& rules) const
 {
-    if (m_scrollBar->isVisible())
-        QApplication::sendEvent(m_scrollBar, event);
-    else
-        event->ignore();
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+        rules.mask[maskEntryOfNeighborBox(n)] = m_neighbors[n]->isChecked() ? 1 : 0;
+    for (int count = 1; count <= std::min(rows, rulesPanelMaxRows); ++count)
+    {
+        rules.birth[count] = m_birth[count]->isChecked() ? 1 : 0;
+        rules.death[count] = m_death[count]->isChecked() ? 1 : 0;
+    }
 }
 
-void CRulesPanel::OnBoxToggled()
+void RulesPanel::onBoxToggled()
 {
     if (m_settingBoxes)
         return;
     m_typed = false;
-    m_chosenPreset = ERulePreset::None;
-    ClearRuleError();
-    ShowRows(RowsNeeded());
-    ShowRuleText(GetBoxRules());
+    m_chosenPreset = RulePreset::None;
+    clearRuleError();
+    CRules mask;
+    readBoxes(0, mask);
+    showRows(tableRowsFor(mask));
+    showRuleText(boxRules());
 }
 
-void CRulesPanel::OnKnownRuleChosen(int index)
+void RulesPanel::onKnownRuleChosen(int index)
 {
-    const std::vector<CKnownRule>& known = KnownRules();
+    const std::vector<KnownRule>& known = knownRules();
     if (index < 0 || index >= static_cast<int>(known.size()))
         return;
-    SetRules(known[index].rules);
+    setRules(known[index].rules);
     m_chosenPreset = known[index].preset;
 }
 
-void CRulesPanel::OnRuleEdited(const QString& text)
+void RulesPanel::onRuleEdited(const QString& text)
 {
     m_typed = true;
-    m_chosenPreset = ERulePreset::None;
-    ClearRuleError();
+    m_chosenPreset = RulePreset::None;
+    clearRuleError();
     // The drop-down names the typed rule as soon as it reads as one.
     CRules rules;
     CRuleError error;
-    const std::string typed = text.toStdString();
-    m_knownRules->setCurrentIndex(ParseRule(typed, rules, error) ? FindKnownRule(rules) : -1);
+    m_knownRules->setCurrentIndex(ParseRule(text.toStdString(), rules, error) ? findKnownRule(rules)
+                                                                              : -1);
 }
 
-void CRulesPanel::ShowRows(int rows)
+void RulesPanel::showRows(int rows)
 {
-    m_rows = std::clamp(rows, RULE_PANEL_MIN_ROWS, RULE_PANEL_MAX_ROWS);
+    m_rows = std::clamp(rows, rulesPanelMinRows, rulesPanelMaxRows);
     m_settingBoxes = true;
-    for (int count = RULE_PANEL_MIN_ROWS + 1; count <= RULE_PANEL_MAX_ROWS; ++count)
+    for (int count = rulesPanelMinRows + 1; count <= rulesPanelMaxRows; ++count)
     {
-        const std::uint8_t* entries[] = {m_base.birth, m_base.death};
-        const int ids[] = {IDC_BIRTH0 + count, IDC_DEATH0 + count};
-        for (int column = 0; column < 2; ++column)
+        const bool shown = count <= m_rows;
+        // A row that goes away drops its edits: what is hidden is the rule set's own entry.
+        if (!shown)
         {
-            auto* box = qobject_cast<QAbstractButton*>(FindDlgItem(this, ids[column]));
-            if (box == nullptr)
-                continue;
-            box->setVisible(count <= m_rows);
-            // A row that goes away drops its edits: what is hidden is the rule set's own entry.
-            if (count > m_rows)
-                box->setChecked(entries[column][count] != 0);
+            m_birth[count]->setChecked(m_base.birth[count] != 0);
+            m_death[count]->setChecked(m_base.death[count] != 0);
         }
+        m_countLabels[count]->setVisible(shown);
+        m_birth[count]->setVisible(shown);
+        m_death[count]->setVisible(shown);
     }
     m_settingBoxes = false;
-    m_countLabels->setText(CountLabels(m_rows));
     updateGeometry();
-    LayOut();
 }
 
-int CRulesPanel::RowsNeeded() const
-{
-    CRules mask;
-    ReadBoxes(this, 0, mask);
-    return TableRowsFor(mask);
-}
-
-void CRulesPanel::ShowRuleText(const CRules& rules)
+void RulesPanel::showRuleText(const CRules& rules)
 {
     m_ruleField->setText(QString::fromStdString(FormatRule(rules)));
     m_ruleField->setCursorPosition(0);
-    m_knownRules->setCurrentIndex(FindKnownRule(rules));
+    m_knownRules->setCurrentIndex(findKnownRule(rules));
 }
 
-void CRulesPanel::ClearRuleError()
+void RulesPanel::clearRuleError()
 {
     if (!m_ruleError)
         return;
     m_ruleError = false;
     m_ruleField->setPalette(QPalette()); // the inherited colours again
     m_ruleField->setToolTip(m_fieldToolTip);
-}
-
-int CRulesPanel::ContentHeight() const
-{
-    return m_templateSize.height() +
-           CDialogUnits(font()).ToPixelsY(RowUnits * (m_rows - RULE_PANEL_MIN_ROWS));
-}
-
-void CRulesPanel::LayOut()
-{
-    if (m_layingOut)
-        return;
-    m_layingOut = true;
-    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int excess = std::max(0, ContentHeight() - height());
-    m_scrollBar->setRange(0, excess);
-    m_scrollBar->setPageStep(height());
-    m_scrollBar->setSingleStep(CDialogUnits(font()).ToPixelsY(RowUnits));
-    m_scrollBar->setGeometry(width() - extent, 0, extent, height());
-    m_scrollBar->setVisible(excess > 0);
-
-    const CDialogUnits units(font());
-    const int shift = units.ToPixelsY(RowUnits * (m_rows - RULE_PANEL_MIN_ROWS));
-    const int offset = m_scrollBar->value();
-    for (const SPlaced& placed : m_placed)
-    {
-        if (placed.widget.isNull())
-            continue;
-        QRect rect = placed.rect.translated(0, (placed.belowTable ? shift : 0) - offset);
-        if (placed.widget == m_countLabels)
-            rect.setHeight(units.ToPixelsY(CountLabelsHeight(m_rows)));
-        placed.widget->setGeometry(rect);
-    }
-    m_layingOut = false;
-}
-
-void CRulesPanel::EnsureVisible(QWidget* child)
-{
-    if (!m_scrollBar->isVisible() || child == m_scrollBar)
-        return;
-    const QRect rect = child->geometry();
-    if (rect.top() < 0)
-        m_scrollBar->setValue(m_scrollBar->value() + rect.top());
-    else if (rect.bottom() >= height())
-        m_scrollBar->setValue(m_scrollBar->value() + rect.bottom() - height() + 1);
 }

@@ -3,40 +3,84 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "RulesPanel.h"
-#include "CommandIds.h"
-#include "DialogTemplate.h"
 #include "KnownRules.h"
+#include "KnownRulesBox.h"
 #include "RuleNotation.h"
 #include "RulesPanelLogic.h"
-#include "RulesPanelProbes.h"
-#include "StandardIds.h"
+#include "Slide.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <random>
 
 namespace
 {
-bool Ticked(const QWidget& panel, int id)
+QAbstractButton* neighbor(const RulesPanel& panel, int n)
 {
-    return Box(panel, id)->isChecked();
+    return panel.findChild<QAbstractButton*>(QString("neighbor%1").arg(n));
 }
 
 // The neighbour box in frame `group`, `row` and `column`, counted from the top left.
-int NeighborId(int group, int row, int column)
+QAbstractButton* neighbor(const RulesPanel& panel, int group, int row, int column)
 {
-    return IDC_NEIGHBOR0 + 9 * group + 3 * row + column;
+    return neighbor(panel, 9 * group + 3 * row + column);
 }
 
-CRules PresetRules(bool threeD)
+QAbstractButton* birth(const RulesPanel& panel, int count)
+{
+    return panel.findChild<QAbstractButton*>(QString("birth%1").arg(count));
+}
+
+QAbstractButton* death(const RulesPanel& panel, int count)
+{
+    return panel.findChild<QAbstractButton*>(QString("death%1").arg(count));
+}
+
+QAbstractButton* commit(const RulesPanel& panel)
+{
+    return panel.findChild<QAbstractButton*>("commit");
+}
+
+// A child's place in the panel's own coordinates.
+QRect placeOf(const RulesPanel& panel, const QWidget* child)
+{
+    return QRect(child->mapTo(&panel, QPoint(0, 0)), child->size());
+}
+
+// The index in knownRules() of the rule whose name starts with `name`, or -1.
+int knownRuleNamed(const QString& name)
+{
+    const auto& known = knownRules();
+    for (std::size_t i = 0; i < known.size(); ++i)
+        if (known[i].name.startsWith(name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Picks entry `index` of the panel's drop-down as a user does.
+void chooseKnownRule(RulesPanel& panel, int index)
+{
+    QComboBox* box = panel.knownRulesBox();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+CRules presetRules(bool threeD)
 {
     CSlide slide(10, 10, 10);
     threeD ? slide.Preset3D(10) : slide.Preset2D(10);
@@ -44,22 +88,22 @@ CRules PresetRules(bool threeD)
 }
 
 // The rule the field's text reads as, or a failure naming the text.
-CRules FieldRules(const CRulesPanel& panel)
+CRules fieldRules(const RulesPanel& panel)
 {
     CRules rules;
     CRuleError error;
-    const std::string text = panel.GetRuleField()->text().toStdString();
+    const std::string text = panel.ruleField()->text().toStdString();
     if (!ParseRule(text, rules, error))
         qWarning("the field's rule %s does not parse: %s", text.c_str(), error.message.c_str());
     return rules;
 }
 
 // The boxes, the field and the drop-down show the same rule set, `rules`.
-void VerifyAgree(const CRulesPanel& panel, const CRules& rules)
+void verifyAgree(const RulesPanel& panel, const CRules& rules)
 {
-    QVERIFY(panel.GetBoxRules() == rules);
-    QVERIFY(FieldRules(panel) == rules);
-    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), FindKnownRule(rules));
+    QVERIFY(panel.boxRules() == rules);
+    QVERIFY(fieldRules(panel) == rules);
+    QCOMPARE(panel.knownRulesBox()->currentIndex(), findKnownRule(rules));
 }
 } // namespace
 
@@ -68,67 +112,68 @@ class RulesPanelTest : public QObject
     Q_OBJECT
 
 private slots:
-    void BoxesStandForTheirOffsets_data();
-    void BoxesStandForTheirOffsets();
-    void ShowsThePresets_data();
-    void ShowsThePresets();
-    void ShownRulesComeBackExactly();
-    void ClearedBoxesClearOnlyWhatTheyShow();
-    void MissingBoxesAreSkipped();
-    void ChoosingANamedRuleFillsBoxesAndField();
-    void TypedRuleWaitsForCommit();
-    void TableGrowsWithTheMask();
-    void HighCountsAreEditable();
-    void ScrollsToTheFocusedControl();
-    void MarksARefusedRule();
-    void CommitAndEnterSendTheCommand();
-    void LaysOutTheTemplate();
-    void TabFollowsTemplateOrder_data();
-    void TabFollowsTemplateOrder();
+    void boxesStandForTheirOffsets_data();
+    void boxesStandForTheirOffsets();
+    void showsThePresets_data();
+    void showsThePresets();
+    void shownRulesComeBackExactly();
+    void clearedBoxesClearOnlyWhatTheyShow();
+    void choosingANamedRuleFillsBoxesAndField();
+    void knownRulesListShowsWholeNames();
+    void wheelOverTheDropDownChangesNoRule();
+    void typedRuleWaitsForCommit();
+    void tableGrowsWithTheMask();
+    void highCountsAreEditable();
+    void scrollsToTheFocusedBox();
+    void marksARefusedRule();
+    void commitAndEnterAskForCommit();
+    void laysOutFramesTableAndControls();
+    void tabStartsAtTheRuleField_data();
+    void tabStartsAtTheRuleField();
 };
 
-void RulesPanelTest::BoxesStandForTheirOffsets_data()
+void RulesPanelTest::boxesStandForTheirOffsets_data()
 {
-    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("n");
     QTest::addColumn<int>("entry");
-    QTest::newRow("middle frame, right of centre: (1, 0, 0)") << 1014 << 22;
-    QTest::newRow("middle frame, below centre: (0, 1, 0)") << 1016 << 16;
-    QTest::newRow("bottom frame, centre: (0, 0, 1)") << 1022 << 14;
-    QTest::newRow("top frame, centre: (0, 0, -1)") << 1004 << 12;
-    QTest::newRow("the cell itself") << 1013 << 13;
-    QTest::newRow("top frame, top left: (-1, -1, -1)") << 1000 << 0;
-    QTest::newRow("top frame, top right: (1, -1, -1)") << 1002 << 18;
-    QTest::newRow("bottom frame, bottom left: (-1, 1, 1)") << 1024 << 8;
+    QTest::newRow("middle frame, right of centre: (1, 0, 0)") << 14 << 22;
+    QTest::newRow("middle frame, below centre: (0, 1, 0)") << 16 << 16;
+    QTest::newRow("bottom frame, centre: (0, 0, 1)") << 22 << 14;
+    QTest::newRow("top frame, centre: (0, 0, -1)") << 4 << 12;
+    QTest::newRow("the cell itself") << 13 << 13;
+    QTest::newRow("top frame, top left: (-1, -1, -1)") << 0 << 0;
+    QTest::newRow("top frame, top right: (1, -1, -1)") << 2 << 18;
+    QTest::newRow("bottom frame, bottom left: (-1, 1, 1)") << 24 << 8;
 }
 
-void RulesPanelTest::BoxesStandForTheirOffsets()
+void RulesPanelTest::boxesStandForTheirOffsets()
 {
-    QFETCH(int, id);
+    QFETCH(int, n);
     QFETCH(int, entry);
 
-    CRulesPanel panel;
-    Box(panel, id)->click();
-    const CRules rules = panel.GetBoxRules();
+    RulesPanel panel;
+    neighbor(panel, n)->click();
+    const CRules rules = panel.boxRules();
     for (int i = 0; i < RULE_MASK_SIZE; ++i)
         QCOMPARE(int(rules.mask[i]), i == entry ? 1 : 0);
-    QCOMPARE(MaskEntryOfNeighborBox(id - IDC_NEIGHBOR0), entry);
-    VerifyAgree(panel, rules); // the click rewrote the field
+    QCOMPARE(maskEntryOfNeighborBox(n), entry);
+    verifyAgree(panel, rules); // the click rewrote the field
 }
 
-void RulesPanelTest::ShowsThePresets_data()
+void RulesPanelTest::showsThePresets_data()
 {
     QTest::addColumn<bool>("threeD");
     QTest::newRow("2D") << false;
     QTest::newRow("3D") << true;
 }
 
-void RulesPanelTest::ShowsThePresets()
+void RulesPanelTest::showsThePresets()
 {
     QFETCH(bool, threeD);
 
-    CRulesPanel panel; // never shown, as when its bar is hidden
-    const CRules preset = PresetRules(threeD);
-    panel.SetRules(preset);
+    RulesPanel panel; // never shown, as when its dock is hidden
+    const CRules preset = presetRules(threeD);
+    panel.setRules(preset);
 
     for (int group = 0; group < 3; ++group)
         for (int row = 0; row < 3; ++row)
@@ -136,27 +181,27 @@ void RulesPanelTest::ShowsThePresets()
             {
                 const bool centre = row == 1 && column == 1;
                 const bool expected = group == 1 ? !centre : threeD && (row == 1 || column == 1);
-                QVERIFY2(Ticked(panel, NeighborId(group, row, column)) == expected,
+                QVERIFY2(neighbor(panel, group, row, column)->isChecked() == expected,
                          qPrintable(
                              QString("frame %1 row %2 column %3").arg(group).arg(row).arg(column)));
             }
     // The 3D preset counts 18 neighbours: its table shows them all.
     const int rows = threeD ? 18 : 12;
-    QCOMPARE(panel.GetRowCount(), rows);
+    QCOMPARE(panel.rowCount(), rows);
     const int born = threeD ? 4 : 3;
     for (int count = 1; count <= rows; ++count)
     {
-        QCOMPARE(Ticked(panel, IDC_BIRTH0 + count), count == born);
-        QCOMPARE(Ticked(panel, IDC_DEATH0 + count), count != born && count != born - 1);
+        QCOMPARE(birth(panel, count)->isChecked(), count == born);
+        QCOMPARE(death(panel, count)->isChecked(), count != born && count != born - 1);
     }
-    VerifyAgree(panel, preset);
-    const int named = panel.GetKnownRulesBox()->currentIndex();
+    verifyAgree(panel, preset);
+    const int named = panel.knownRulesBox()->currentIndex();
     QVERIFY(named >= 0);
-    QCOMPARE(KnownRules()[named].preset, threeD ? ERulePreset::Preset3D : ERulePreset::Preset2D);
-    QCOMPARE(panel.GetChosenPreset(), ERulePreset::None); // shown, not chosen
+    QCOMPARE(knownRules()[named].preset, threeD ? RulePreset::Preset3D : RulePreset::Preset2D);
+    QCOMPARE(panel.chosenPreset(), RulePreset::None); // shown, not chosen
 }
 
-void RulesPanelTest::ShownRulesComeBackExactly()
+void RulesPanelTest::shownRulesComeBackExactly()
 {
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round)
@@ -169,27 +214,27 @@ void RulesPanelTest::ShownRulesComeBackExactly()
             rules.birth[count] = random() % 2;
             rules.death[count] = random() % 2;
         }
-        CRulesPanel panel;
-        panel.SetRules(rules);
-        VerifyAgree(panel, rules);
+        RulesPanel panel;
+        panel.setRules(rules);
+        verifyAgree(panel, rules);
         CRules committed;
         CRuleError error;
-        QVERIFY(panel.GetCommitRules(committed, error));
+        QVERIFY(panel.commitRules(committed, error));
         QVERIFY(committed == rules);
     }
 }
 
-void RulesPanelTest::ClearedBoxesClearOnlyWhatTheyShow()
+void RulesPanelTest::clearedBoxesClearOnlyWhatTheyShow()
 {
-    CRulesPanel panel;
-    const CRules preset = PresetRules(true);
-    panel.SetRules(preset);
+    RulesPanel panel;
+    const CRules preset = presetRules(true);
+    panel.setRules(preset);
     for (QCheckBox* box : panel.findChildren<QCheckBox*>())
         box->setChecked(false);
 
     // With no neighbour the table is back to 12 rows; what it no longer shows is the preset's.
-    QCOMPARE(panel.GetRowCount(), 12);
-    const CRules rules = panel.GetBoxRules();
+    QCOMPARE(panel.rowCount(), 12);
+    const CRules rules = panel.boxRules();
     for (int i = 0; i < RULE_MASK_SIZE; ++i)
         QCOMPARE(int(rules.mask[i]), 0);
     for (int count = 0; count < RULE_TABLE_SIZE; ++count)
@@ -198,7 +243,7 @@ void RulesPanelTest::ClearedBoxesClearOnlyWhatTheyShow()
         QCOMPARE(int(rules.birth[count]), shown ? 0 : int(preset.birth[count]));
         QCOMPARE(int(rules.death[count]), shown ? 0 : int(preset.death[count]));
     }
-    VerifyAgree(panel, rules);
+    verifyAgree(panel, rules);
 
     // With nothing counted as a neighbour, every live cell has count 0 and dies.
     CSlide slide(10, 10, 10);
@@ -209,304 +254,388 @@ void RulesPanelTest::ClearedBoxesClearOnlyWhatTheyShow()
     QCOMPARE(slide.GetCellCount(), 0u);
 }
 
-void RulesPanelTest::MissingBoxesAreSkipped()
+void RulesPanelTest::choosingANamedRuleFillsBoxesAndField()
 {
-    CRulesPanel panel;
-    delete FindDlgItem(&panel, 1014);
-    delete FindDlgItem(&panel, IDC_BIRTH0 + 5);
-
-    CRules rules = PresetRules(true);
-    rules.birth[5] = 1;
-    panel.SetRules(rules);
-    QVERIFY(Ticked(panel, IDC_BIRTH0 + 4)); // the others are still set
-
-    for (QCheckBox* box : panel.findChildren<QCheckBox*>())
-        box->setChecked(false);
-    const CRules read = panel.GetBoxRules();
-    QCOMPARE(int(read.mask[22]), 1);
-    QCOMPARE(int(read.birth[5]), 1);
-    QCOMPARE(int(read.mask[16]), 0);
-    QCOMPARE(int(read.birth[4]), 0);
-}
-
-void RulesPanelTest::ChoosingANamedRuleFillsBoxesAndField()
-{
-    CRulesPanel panel;
-    QCOMPARE(panel.GetKnownRulesBox()->count(), int(KnownRules().size()));
-    for (int index = 0; index < int(KnownRules().size()); ++index)
+    RulesPanel panel;
+    QCOMPARE(panel.knownRulesBox()->count(), int(knownRules().size()));
+    for (int index = 0; index < int(knownRules().size()); ++index)
     {
-        const CKnownRule& known = KnownRules()[index];
-        panel.SetRules(CRules{});
-        ChooseKnownRule(panel, index);
-        VerifyAgree(panel, known.rules);
-        QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), index);
-        QCOMPARE(panel.GetKnownRulesBox()->toolTip(), known.name); // the box may clip it
-        QCOMPARE(panel.GetChosenPreset(), known.preset);
+        const KnownRule& known = knownRules()[index];
+        panel.setRules(CRules{});
+        chooseKnownRule(panel, index);
+        verifyAgree(panel, known.rules);
+        QCOMPARE(panel.knownRulesBox()->currentIndex(), index);
+        QCOMPARE(panel.knownRulesBox()->currentText(), known.name);
+        QCOMPARE(panel.knownRulesBox()->toolTip(), known.name); // the box may clip it
+        QCOMPARE(panel.chosenPreset(), known.preset);
         CRules committed;
         CRuleError error;
-        QVERIFY(panel.GetCommitRules(committed, error));
+        QVERIFY(panel.commitRules(committed, error));
         QVERIFY(committed == known.rules);
     }
 
     // A box edit after the choice makes it the user's own rule: no preset any more, and the
     // drop-down names no rule.
-    ChooseKnownRule(panel, KnownRuleNamed("Ostrel 3D"));
-    Box(panel, IDC_BIRTH0 + 1)->click();
-    QCOMPARE(panel.GetChosenPreset(), ERulePreset::None);
-    VerifyAgree(panel, panel.GetBoxRules());
-    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), -1);
+    chooseKnownRule(panel, knownRuleNamed("Ostrel 3D"));
+    birth(panel, 1)->click();
+    QCOMPARE(panel.chosenPreset(), RulePreset::None);
+    verifyAgree(panel, panel.boxRules());
+    QCOMPARE(panel.knownRulesBox()->currentIndex(), -1);
     // Undoing the edit names the preset again, yet only a choice makes Commit a preset.
-    Box(panel, IDC_BIRTH0 + 1)->click();
-    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), KnownRuleNamed("Ostrel 3D"));
-    QCOMPARE(panel.GetChosenPreset(), ERulePreset::None);
+    birth(panel, 1)->click();
+    QCOMPARE(panel.knownRulesBox()->currentIndex(), knownRuleNamed("Ostrel 3D"));
+    QCOMPARE(panel.chosenPreset(), RulePreset::None);
 }
 
-void RulesPanelTest::TypedRuleWaitsForCommit()
+// The drop-down is as narrow as the panel; its open list shows every name whole, the longest
+// too, inside the list's window and on the screen.
+void RulesPanelTest::knownRulesListShowsWholeNames()
 {
-    CRulesPanel panel;
-    const CRules preset = PresetRules(true);
-    panel.SetRules(preset);
-    QLineEdit* field = panel.GetRuleField();
+    RulesPanel panel;
+    panel.resize(panel.sizeHint());
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QComboBox* box = panel.knownRulesBox();
+    QAbstractItemView* list = box->view();
+    QStringList names;
+    for (const KnownRule& rule : knownRules())
+        names << rule.name;
+    const QString longest =
+        *std::max_element(names.begin(), names.end(),
+                          [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    const int longestWidth = list->fontMetrics().horizontalAdvance(longest);
+    QVERIFY(box->width() < longestWidth); // else there is nothing to test
+    box->showPopup();
+    QWidget* popup = list->window();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    const QRect viewport(list->viewport()->mapTo(popup, QPoint(0, 0)), list->viewport()->size());
+    QVERIFY(popup->rect().contains(viewport));
+    QVERIFY(popup->screen()->availableGeometry().contains(popup->geometry()));
+    // Each entry is as wide as the list and no narrower than its name needs.
+    const int needed = static_cast<KnownRulesBox*>(box)->widestEntry();
+    QVERIFY(needed > longestWidth);
+    QVERIFY2(list->viewport()->width() >= needed,
+             qPrintable(QString("%1 of %2").arg(list->viewport()->width()).arg(needed)));
+    // The painted list shows the end of the longest name: ink right of where the box ends.
+    const QImage shot = list->viewport()->grab().toImage();
+    const int nameRow =
+        list->visualRect(box->model()->index(int(names.indexOf(longest)), 0)).center().y();
+    bool inkBeyond = false;
+    const QColor background = shot.pixelColor(shot.width() - 2, nameRow);
+    for (int x = box->width(); x < shot.width() - 2 && !inkBeyond; ++x)
+        inkBeyond = shot.pixelColor(x, nameRow) != background;
+    QVERIFY(inkBeyond);
+    box->hidePopup();
+}
+
+void RulesPanelTest::wheelOverTheDropDownChangesNoRule()
+{
+    RulesPanel panel;
+    panel.setRules(presetRules(true));
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.ruleField()->setFocus();
+    QComboBox* box = panel.knownRulesBox();
+    const int index = box->currentIndex();
+    const QPointF centre = QRectF(box->rect()).center();
+    QWheelEvent wheel(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    QCOMPARE(box->currentIndex(), index);
+    QVERIFY(panel.boxRules() == presetRules(true));
+}
+
+void RulesPanelTest::typedRuleWaitsForCommit()
+{
+    RulesPanel panel;
+    const CRules preset = presetRules(true);
+    panel.setRules(preset);
+    QLineEdit* field = panel.ruleField();
     field->selectAll();
     QTest::keyClicks(field, "3D4,7/5,8");
 
     // Typing changes neither the boxes nor the table; the drop-down names the typed rule.
-    QVERIFY(panel.GetBoxRules() == preset);
-    QCOMPARE(panel.GetRowCount(), 18);
-    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), KnownRuleNamed("Survive 4,7"));
+    QVERIFY(panel.boxRules() == preset);
+    QCOMPARE(panel.rowCount(), 18);
+    QCOMPARE(panel.knownRulesBox()->currentIndex(), knownRuleNamed("Survive 4,7"));
     CRules committed, expected;
     CRuleError error;
     QVERIFY(ParseRule("3D4,7/5,8", expected, error));
-    QVERIFY(panel.GetCommitRules(committed, error));
+    QVERIFY(panel.commitRules(committed, error));
     QVERIFY(committed == expected);
 
     // Half a rule names none; a box click drops the typed text for the boxes' rule.
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClick(field, Qt::Key_Backspace);
-    QCOMPARE(panel.GetKnownRulesBox()->currentIndex(), -1);
-    Box(panel, IDC_NEIGHBOR0 + 13)->click();
-    QVERIFY(panel.GetCommitRules(committed, error));
-    QVERIFY(committed == panel.GetBoxRules());
+    QCOMPARE(panel.knownRulesBox()->currentIndex(), -1);
+    QTest::keyClick(field, '#');
+    QVERIFY(!panel.commitRules(committed, error));
+    neighbor(panel, 13)->click();
+    QVERIFY(panel.commitRules(committed, error));
+    QVERIFY(committed == panel.boxRules());
     QCOMPARE(int(committed.mask[13]), 1);
-    VerifyAgree(panel, committed);
+    verifyAgree(panel, committed);
 }
 
-void RulesPanelTest::TableGrowsWithTheMask()
+void RulesPanelTest::tableGrowsWithTheMask()
 {
-    CRulesPanel panel;
-    const CDialogUnits units(panel.font());
+    RulesPanel panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
     const int baseHeight = panel.sizeHint().height();
+    int lastHeight = baseHeight;
     for (int ticked = 1; ticked <= RULE_MASK_SIZE; ++ticked)
     {
-        Box(panel, IDC_NEIGHBOR0 + ticked - 1)->click();
+        neighbor(panel, ticked - 1)->click();
+        QApplication::processEvents(); // the layouts settle
         const int rows = std::max(12, ticked);
-        QCOMPARE(panel.GetRowCount(), rows);
+        QCOMPARE(panel.rowCount(), rows);
         for (int count = 1; count <= 27; ++count)
         {
-            QCOMPARE(Box(panel, IDC_BIRTH0 + count)->isHidden(), count > rows);
-            QCOMPARE(Box(panel, IDC_DEATH0 + count)->isHidden(), count > rows);
+            QCOMPARE(birth(panel, count)->isHidden(), count > rows);
+            QCOMPARE(death(panel, count)->isHidden(), count > rows);
         }
-        QCOMPARE(panel.sizeHint().height(), baseHeight + units.ToPixelsY(8 * (rows - 12)));
+        // Each row more asks for more room.
+        QVERIFY(ticked <= 12 ? panel.sizeHint().height() == baseHeight
+                             : panel.sizeHint().height() > lastHeight);
+        lastHeight = panel.sizeHint().height();
 
-        // Labels for every row, and the field, the drop-down and Commit below the last one.
+        // A label for every row shown, level with its boxes.
         QStringList counts;
-        for (int count = 1; count <= rows; ++count)
-            counts << QString::number(count);
-        bool labelled = false;
         for (const QLabel* label : panel.findChildren<QLabel*>())
-            if (label->text() == counts.join('\n'))
-                labelled = label->geometry().bottom() >=
-                           Box(panel, IDC_BIRTH0 + rows)->geometry().center().y();
-        QVERIFY2(labelled, qPrintable(QString("%1 rows").arg(rows)));
-        const int lastRow = Box(panel, IDC_DEATH0 + rows)->geometry().bottom();
-        const QWidget* field = panel.GetRuleField();
-        const QWidget* known = panel.GetKnownRulesBox();
-        const QWidget* commit = FindDlgItem(&panel, IDC_COMMIT);
-        QVERIFY(field->geometry().top() > lastRow);
-        QVERIFY(known->geometry().top() > field->geometry().bottom());
-        QVERIFY(commit->geometry().top() > known->geometry().bottom());
+        {
+            bool isCount = false;
+            const int count = label->text().toInt(&isCount);
+            if (!isCount || label->isHidden())
+                continue;
+            counts << label->text();
+            const QRect box = placeOf(panel, birth(panel, count));
+            const QRect place = placeOf(panel, label);
+            QVERIFY(place.top() <= box.center().y() && box.center().y() <= place.bottom());
+        }
+        QCOMPARE(counts.size(), rows);
     }
 
     // Fewer neighbours shrink the table again.
     for (int n = 0; n < 20; ++n)
-        Box(panel, IDC_NEIGHBOR0 + n)->click();
-    QCOMPARE(panel.GetRowCount(), 12);
-    QVERIFY(Box(panel, IDC_BIRTH0 + 13)->isHidden());
-    QCOMPARE(panel.sizeHint().height(), baseHeight);
+        neighbor(panel, n)->click();
+    QCOMPARE(panel.rowCount(), 12);
+    QVERIFY(birth(panel, 13)->isHidden());
+    QTRY_COMPARE(panel.sizeHint().height(), baseHeight);
 }
 
-void RulesPanelTest::HighCountsAreEditable()
+void RulesPanelTest::highCountsAreEditable()
 {
-    CRulesPanel panel;
+    RulesPanel panel;
     CRules clouds;
     CRuleError error;
     QVERIFY(ParseRule("3D13..26/13,14,17..19", clouds, error));
-    panel.SetRules(clouds);
-    QCOMPARE(panel.GetRowCount(), 26);
+    panel.setRules(clouds);
+    QCOMPARE(panel.rowCount(), 26);
     for (int count = 13; count <= 26; ++count)
     {
-        QCOMPARE(Ticked(panel, IDC_BIRTH0 + count), clouds.birth[count] != 0);
-        QCOMPARE(Ticked(panel, IDC_DEATH0 + count), clouds.death[count] != 0);
+        QCOMPARE(birth(panel, count)->isChecked(), clouds.birth[count] != 0);
+        QCOMPARE(death(panel, count)->isChecked(), clouds.death[count] != 0);
     }
-    Box(panel, IDC_BIRTH0 + 20)->click();
-    Box(panel, IDC_DEATH0 + 26)->click();
+    birth(panel, 20)->click();
+    death(panel, 26)->click();
     CRules edited = clouds;
     edited.birth[20] = 1;
     edited.death[26] = 1;
-    VerifyAgree(panel, edited);
+    verifyAgree(panel, edited);
 }
 
-void RulesPanelTest::ScrollsToTheFocusedControl()
+void RulesPanelTest::scrollsToTheFocusedBox()
 {
-    CRulesPanel panel;
+    RulesPanel panel;
     for (int n = 0; n < RULE_MASK_SIZE; ++n)
-        Box(panel, IDC_NEIGHBOR0 + n)->click();
-    QVERIFY(panel.minimumSizeHint().height() < panel.sizeHint().height());
+        neighbor(panel, n)->click();
+    QVERIFY(panel.minimumSizeHint().height() < panel.sizeHint().height() / 2);
     panel.resize(panel.sizeHint().width(), panel.sizeHint().height() / 2);
     panel.show();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
 
-    const auto bars = panel.findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(bars.size(), 1);
-    QScrollBar* bar = bars.front();
+    auto* area = panel.findChild<QScrollArea*>();
+    QScrollBar* bar = area->verticalScrollBar();
     QVERIFY(bar->isVisible());
-    QVERIFY(bar->geometry().left() >= FindDlgItem(&panel, IDC_DEATH0 + 1)->geometry().right());
+    // The scroll bar covers no box; nothing scrolls sideways.
+    const QRect barPlace = placeOf(panel, bar);
+    QVERIFY(barPlace.left() > placeOf(panel, death(panel, 1)).right());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    // The field, the drop-down and Commit stay in sight.
+    for (const QWidget* control :
+         {static_cast<QWidget*>(panel.ruleField()), static_cast<QWidget*>(panel.knownRulesBox()),
+          static_cast<QWidget*>(commit(panel))})
+        QVERIFY(panel.rect().contains(placeOf(panel, control)));
 
-    QWidget* commit = FindDlgItem(&panel, IDC_COMMIT);
-    QVERIFY(!panel.rect().contains(commit->geometry()));
-    commit->setFocus();
-    QVERIFY(panel.rect().contains(commit->geometry()));
+    const QRect viewport(area->viewport()->mapTo(&panel, QPoint(0, 0)), area->viewport()->size());
+    QAbstractButton* last = death(panel, 27);
+    QVERIFY(!viewport.contains(placeOf(panel, last)));
+    last->setFocus();
+    QVERIFY(viewport.contains(placeOf(panel, last)));
     QVERIFY(bar->value() > 0);
-    QWidget* first = FindDlgItem(&panel, IDC_NEIGHBOR0);
+    QAbstractButton* first = neighbor(panel, 0);
     first->setFocus();
-    QVERIFY(panel.rect().contains(first->geometry()));
+    QVERIFY(viewport.contains(placeOf(panel, first)));
 
     // Tall enough, the panel does not scroll.
     panel.resize(panel.sizeHint());
+    QApplication::processEvents();
     QVERIFY(!bar->isVisible());
-    QVERIFY(panel.rect().contains(commit->geometry()));
 }
 
-void RulesPanelTest::MarksARefusedRule()
+void RulesPanelTest::marksARefusedRule()
 {
-    CRulesPanel panel;
-    QLineEdit* field = panel.GetRuleField();
+    RulesPanel panel;
+    QLineEdit* field = panel.ruleField();
     const QString toolTip = field->toolTip();
     const QColor base = field->palette().color(QPalette::Base);
 
     // The error's position counts bytes; the column counts characters.
     field->setText(QString::fromUtf8("\xc3\xa9\xc3\xa9x"));
-    panel.MarkRuleError({4, "a digit"});
-    QVERIFY(panel.HasRuleError());
+    panel.markRuleError({4, "a digit"});
+    QVERIFY(panel.hasRuleError());
     const QString message = QString("Rule not understood at column 3: a digit");
-    QCOMPARE(panel.RuleErrorText({4, "a digit"}), message);
+    QCOMPARE(panel.ruleErrorText({4, "a digit"}), message);
     QCOMPARE(field->toolTip(), message);
     QCOMPARE(field->cursorPosition(), 2);
     QVERIFY(field->palette().color(QPalette::Base) != base);
-    QCOMPARE(panel.RuleErrorText({99, "end"}), QString("Rule not understood at column 4: end"));
+    QCOMPARE(panel.ruleErrorText({99, "end"}), QString("Rule not understood at column 4: end"));
 
     // Editing takes the mark away.
     QTest::keyClick(field, Qt::Key_Backspace);
-    QVERIFY(!panel.HasRuleError());
+    QVERIFY(!panel.hasRuleError());
     QCOMPARE(field->toolTip(), toolTip);
     QCOMPARE(field->palette().color(QPalette::Base), base);
+
+    // So do new rules.
+    panel.markRuleError({0, "a digit"});
+    panel.setRules(presetRules(false));
+    QVERIFY(!panel.hasRuleError());
+    QCOMPARE(field->toolTip(), toolTip);
 }
 
-void RulesPanelTest::CommitAndEnterSendTheCommand()
+void RulesPanelTest::commitAndEnterAskForCommit()
 {
-    CRulesPanel panel;
-    QSignalSpy sent(&panel, &CRulesPanel::CommandSent);
-    Box(panel, IDC_COMMIT)->click();
-    QTest::keyClick(panel.GetRuleField(), Qt::Key_Return);
-    QTest::keyClick(panel.GetRuleField(), Qt::Key_Enter);
-    QCOMPARE(sent.count(), 3);
-    for (const QList<QVariant>& arguments : sent)
-        QCOMPARE(arguments.at(0).toInt(), IDC_COMMIT);
+    RulesPanel panel;
+    QSignalSpy asked(&panel, &RulesPanel::commitRequested);
+    commit(panel)->click();
+    QTest::keyClick(panel.ruleField(), Qt::Key_Return);
+    QTest::keyClick(panel.ruleField(), Qt::Key_Enter);
+    QCOMPARE(asked.count(), 3);
+    // A box click asks for nothing.
+    neighbor(panel, 0)->click();
+    QCOMPARE(asked.count(), 3);
 }
 
-void RulesPanelTest::LaysOutTheTemplate()
+// Three frames of nine boxes from top to bottom, each three rows of three; below them the
+// table, birth left of death; below the boxes the field, the drop-down and Commit.
+void RulesPanelTest::laysOutFramesTableAndControls()
 {
-    CRulesPanel panel;
-    const CDialogUnits units(panel.font());
-    QCOMPARE(panel.sizeHint().height(), units.ToPixelsY(286));
+    RulesPanel panel;
+    panel.setRules(presetRules(true));
+    panel.resize(panel.sizeHint());
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
 
-    struct SPlace
+    for (int group = 0; group < 3; ++group)
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+            {
+                const QRect place = placeOf(panel, neighbor(panel, group, row, column));
+                if (column > 0)
+                {
+                    const QRect left = placeOf(panel, neighbor(panel, group, row, column - 1));
+                    QVERIFY(left.right() < place.left() && left.center().y() == place.center().y());
+                }
+                if (row > 0)
+                {
+                    const QRect above = placeOf(panel, neighbor(panel, group, row - 1, column));
+                    QVERIFY(above.bottom() < place.top() && above.left() == place.left());
+                }
+            }
+    // Each frame holds its nine boxes, one frame below the other.
+    QList<QFrame*> frames;
+    for (QFrame* frame : panel.findChildren<QFrame*>())
+        if (frame->frameShape() == QFrame::Box)
+            frames << frame;
+    QCOMPARE(frames.size(), 3);
+    for (int group = 0; group < 3; ++group)
     {
-        int id, x, y, cx, cy;
-    };
-    const SPlace places[] = {
-        {1000, 12, 21, 8, 8},
-        {1014, 36, 65, 8, 8},
-        {1022, 24, 100, 8, 8},
-        {IDC_BIRTH1, 22, 140, 8, 8},
-        {IDC_BIRTH1 + 11, 22, 228, 8, 8},
-        {IDC_DEATH1 + 7, 38, 196, 8, 8},
-        {IDC_DEATH1 + 11, 38, 228, 8, 8},
-        {IDC_RULE_TEXT, 5, 240, 80, 12},
-        {IDC_COMMIT, 5, 272, 45, 10},
-    };
-    // Check boxes may grow about their centre line to fit the style's mark.
-    for (const SPlace& place : places)
-    {
-        const QRect expected = units.ToPixels(place.x, place.y, place.cx, place.cy);
-        const QRect actual = FindDlgItem(&panel, place.id)->geometry();
-        QCOMPARE(actual.left(), expected.left());
-        QVERIFY2(qAbs(actual.center().y() - expected.center().y()) <= 1,
-                 qPrintable(QString("control %1").arg(place.id)));
-        QVERIFY(actual.height() >= expected.height() && actual.width() >= expected.width());
+        QVERIFY(neighbor(panel, 9 * group)->parentWidget() == frames[group]);
+        if (group > 0)
+            QVERIFY(placeOf(panel, frames[group - 1]).bottom() <
+                    placeOf(panel, frames[group]).top());
     }
-    QVERIFY(panel.sizeHint().width() > panel.GetKnownRulesBox()->geometry().right());
+    const int framesBottom = placeOf(panel, frames[2]).bottom();
+    for (int count = 1; count <= panel.rowCount(); ++count)
+    {
+        const QRect born = placeOf(panel, birth(panel, count));
+        const QRect dies = placeOf(panel, death(panel, count));
+        QVERIFY(born.top() > framesBottom);
+        QVERIFY(born.right() < dies.left() && born.center().y() == dies.center().y());
+        if (count > 1)
+            QVERIFY(placeOf(panel, birth(panel, count - 1)).bottom() < born.top());
+    }
+    const QRect field = placeOf(panel, panel.ruleField());
+    const QRect known = placeOf(panel, panel.knownRulesBox());
+    const QRect commitPlace = placeOf(panel, commit(panel));
+    QVERIFY(field.top() > placeOf(panel, death(panel, panel.rowCount())).bottom());
+    QVERIFY(known.top() > field.bottom());
+    QVERIFY(commitPlace.top() > known.bottom());
+    QVERIFY(panel.rect().contains(known) && panel.rect().contains(commitPlace));
 
     QStringList texts;
     for (const QLabel* label : panel.findChildren<QLabel*>())
         texts << label->text();
-    QStringList counts;
-    for (int count = 1; count <= 12; ++count)
-        counts << QString::number(count);
     QVERIFY(texts.contains("Neighbors"));
     QVERIFY(texts.contains("Birth/Death"));
-    QVERIFY(texts.contains(counts.join('\n')));
-    QCOMPARE(Box(panel, IDC_COMMIT)->text(), QString("Commit"));
+    QCOMPARE(commit(panel)->text(), QString("Commit"));
     for (int n = 0; n < 27; ++n)
-        QVERIFY(Box(panel, IDC_NEIGHBOR0 + n)->text().isEmpty());
+        QVERIFY(neighbor(panel, n)->text().isEmpty());
     for (int count = 1; count <= 27; ++count)
     {
-        QVERIFY(Box(panel, IDC_BIRTH0 + count)->text().isEmpty());
-        QVERIFY(Box(panel, IDC_DEATH0 + count)->text().isEmpty());
+        QVERIFY(birth(panel, count)->text().isEmpty());
+        QVERIFY(death(panel, count)->text().isEmpty());
     }
 }
 
-void RulesPanelTest::TabFollowsTemplateOrder_data()
+void RulesPanelTest::tabStartsAtTheRuleField_data()
 {
     QTest::addColumn<bool>("threeD");
     QTest::newRow("12 rows") << false;
     QTest::newRow("18 rows") << true;
 }
 
-void RulesPanelTest::TabFollowsTemplateOrder()
+// Coming into the panel lands on the rule field, where a stray key changes no rule; then
+// the drop-down, Commit and the boxes in their classic order.
+void RulesPanelTest::tabStartsAtTheRuleField()
 {
     QFETCH(bool, threeD);
 
-    CRulesPanel panel;
-    panel.SetRules(PresetRules(threeD));
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QWidget window;
+    auto* before = new QPushButton("before", &window);
+    auto* panel = new RulesPanel(&window);
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(panel);
+    panel->setRules(presetRules(threeD));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    QList<QWidget*> expected;
+    QList<QWidget*> expected = {before, panel->ruleField(), panel->knownRulesBox(), commit(*panel)};
     for (int n = 0; n < 27; ++n)
-        expected << FindDlgItem(&panel, IDC_NEIGHBOR0 + n);
-    expected << FindDlgItem(&panel, IDC_BIRTH1) << FindDlgItem(&panel, IDC_DEATH1);
+        expected << neighbor(*panel, n);
+    expected << birth(*panel, 1) << death(*panel, 1);
     for (int count = 2; count <= 12; ++count)
-        expected << FindDlgItem(&panel, IDC_BIRTH0 + count);
+        expected << birth(*panel, count);
     for (int count = 2; count <= 12; ++count)
-        expected << FindDlgItem(&panel, IDC_DEATH0 + count);
-    for (int count = 13; count <= panel.GetRowCount(); ++count)
-        expected << FindDlgItem(&panel, IDC_BIRTH0 + count)
-                 << FindDlgItem(&panel, IDC_DEATH0 + count);
-    expected << panel.GetRuleField() << panel.GetKnownRulesBox() << FindDlgItem(&panel, IDC_COMMIT)
-             << FindDlgItem(&panel, IDC_NEIGHBOR0);
+        expected << death(*panel, count);
+    for (int count = 13; count <= panel->rowCount(); ++count)
+        expected << birth(*panel, count) << death(*panel, count);
+    expected << before;
 
-    expected.front()->setFocus();
+    before->setFocus();
     QList<QWidget*> visited{QApplication::focusWidget()};
     for (qsizetype i = 1; i < expected.size(); ++i)
     {
@@ -514,6 +643,10 @@ void RulesPanelTest::TabFollowsTemplateOrder()
         visited << QApplication::focusWidget();
     }
     QCOMPARE(visited, expected);
+
+    // Focus given to the panel goes to the field.
+    panel->setFocus();
+    QCOMPARE(QApplication::focusWidget(), panel->ruleField());
 }
 
 QTEST_MAIN(RulesPanelTest)
