@@ -28,10 +28,6 @@ inline int FindKnownRule(const CRules& rules)
 {
     return findKnownRule(rules);
 }
-inline int MaskEntryOfNeighborBox(int n)
-{
-    return maskEntryOfNeighborBox(n);
-}
 constexpr int RULE_PANEL_MIN_ROWS = rulesPanelMinRows;
 constexpr int RULE_PANEL_MAX_ROWS = rulesPanelMaxRows;
 
