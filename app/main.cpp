@@ -9,6 +9,7 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <exception>
@@ -30,27 +31,29 @@ int main(int argc, char** argv)
     // Help and version need no display, and a display that cannot be reached has to be found
     // out before Qt tries it, which ends the process: all this comes before the application
     // object.
-    const CEarlyCommandLine early = ReadEarlyCommandLine(arguments);
+    const EarlyCommandLine early = readEarlyCommandLine(arguments);
     switch (early.action)
     {
-    case CEarlyCommandLine::EAction::ShowHelp:
-    case CEarlyCommandLine::EAction::ShowVersion:
+    case EarlyCommandLine::Action::ShowHelp:
+    case EarlyCommandLine::Action::ShowVersion:
         std::fputs(qPrintable(early.output), stdout);
         return 0;
-    case CEarlyCommandLine::EAction::ShowHelpAll:
-        ShowHelpAll(argc, argv);
-    case CEarlyCommandLine::EAction::Fail:
+    case EarlyCommandLine::Action::ShowHelpAll:
+        showHelpAll();
+    case EarlyCommandLine::Action::Fail:
         std::fputs(qPrintable(early.output), stderr);
         return 2;
-    case CEarlyCommandLine::EAction::Continue:
+    case EarlyCommandLine::Action::Continue:
         break;
     }
-    const QString displayProblem =
-        FindDisplayProblem(early.platform, early.display, QProcessEnvironment::systemEnvironment(),
-                           CanConnectToXDisplay);
-    if (!displayProblem.isEmpty())
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString problem = findPlatformProblem(early.platform, environment, installedPlatformPlugins());
+    if (problem.isEmpty())
+        problem =
+            findDisplayProblem(early.platform, early.display, environment, canConnectToXDisplay);
+    if (!problem.isEmpty())
     {
-        PrintError(displayProblem);
+        PrintError(problem);
         return 1;
     }
 
@@ -61,16 +64,18 @@ int main(int argc, char** argv)
     // Lets Wayland desktops match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.norvex.Ostrel"));
 
-    // The application object has taken its own options out of the list: the rest are ours.
-    const CParsedCommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
-    if (commandLine.action == CParsedCommandLine::EAction::Fail)
+    // The application object has taken its own options out of argv: the rest are ours.
+    const ParsedCommandLine commandLine = parseCommandLine(rawArguments(argc, argv));
+    if (commandLine.action == ParsedCommandLine::Action::Fail)
     {
         std::fputs(qPrintable(commandLine.output), stderr);
         return 2;
     }
 
     COstrelApp theApp;
-    theApp.SetCommandLine(commandLine.info);
+    CCommandLineInfo info;
+    info.m_strFileName = QFile::decodeName(commandLine.file);
+    theApp.SetCommandLine(info);
     try
     {
         if (!theApp.InitInstance())

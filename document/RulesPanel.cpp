@@ -130,6 +130,48 @@ SPanelTemplate LifeRulesTemplate()
 
 // The character of `text` at the UTF-8 byte offset `position`, clamped to the text's end: the
 // notation counts bytes, the user sees characters.
+QAbstractButton* Box(const QWidget* panel, int id)
+{
+    return qobject_cast<QAbstractButton*>(FindDlgItem(panel, id));
+}
+
+// Calls `visit` with each box id and the rule entry it stands for, the counts up to `rows`,
+// so that both directions pair them alike; `TRules` is CRules or const CRules.
+template <typename TRules, typename TVisit>
+void ForEachRuleBox(TRules& rules, int rows, TVisit visit)
+{
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+        visit(IDC_NEIGHBOR0 + n, rules.mask[maskEntryOfNeighborBox(n)]);
+    for (int count = 1; count <= std::min(rows, RULE_PANEL_MAX_ROWS); ++count)
+    {
+        visit(IDC_BIRTH0 + count, rules.birth[count]);
+        visit(IDC_DEATH0 + count, rules.death[count]);
+    }
+}
+void ShowBoxes(const CRules& rules, QWidget* panel)
+{
+    if (panel == nullptr)
+        return;
+    ForEachRuleBox(rules, RULE_PANEL_MAX_ROWS,
+                   [panel](int id, std::uint8_t entry)
+                   {
+                       if (QAbstractButton* box = Box(panel, id))
+                           box->setChecked(entry != 0);
+                   });
+}
+
+void ReadBoxes(const QWidget* panel, int rows, CRules& rules)
+{
+    if (panel == nullptr)
+        return;
+    ForEachRuleBox(rules, rows,
+                   [panel](int id, std::uint8_t& entry)
+                   {
+                       if (const QAbstractButton* box = Box(panel, id))
+                           entry = box->isChecked() ? 1 : 0;
+                   });
+}
+
 int CharacterIndex(const QString& text, std::size_t position)
 {
     const std::string bytes = text.toStdString();
@@ -355,7 +397,7 @@ int CRulesPanel::RowsNeeded() const
 {
     CRules mask;
     ReadBoxes(this, 0, mask);
-    return TableRowsFor(mask);
+    return tableRowsFor(mask);
 }
 
 void CRulesPanel::ShowRuleText(const CRules& rules)

@@ -16,12 +16,30 @@
 
 #include <vector>
 
+// The names the main frame, the document and their tests still use; they go with CRulesPanel
+// once those take RulesPanel.
+using ERulePreset = RulePreset;
+using CKnownRule = KnownRule;
+inline const std::vector<KnownRule>& KnownRules()
+{
+    return knownRules();
+}
+inline int FindKnownRule(const CRules& rules)
+{
+    return findKnownRule(rules);
+}
+constexpr int RULE_PANEL_MIN_ROWS = rulesPanelMinRows;
+constexpr int RULE_PANEL_MAX_ROWS = rulesPanelMaxRows;
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
 
-// The Life Rules panel: 27 neighbour boxes in three frames, one per layer of the 3 x 3 x 3
+// The Life Rules panel as the framework's main frame docks it, placed in dialog units. The
+// plain Qt panel of the window to come is RulesPanel.
+//
+// 27 neighbour boxes in three frames, one per layer of the 3 x 3 x 3
 // neighbourhood; the birth and death boxes, one row per count from 1 up to what the rule set
 // needs; the rule as text; a drop-down of named rules; and Commit. The three agree: a box
 // edit rewrites the text and picks the named rule it matches, a named rule chosen sets the

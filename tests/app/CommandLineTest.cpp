@@ -114,6 +114,12 @@ private slots:
             << "Unknown option 'fast'.";
         QTest::newRow("two files") << QStringList{"a.ost", "b.ost"} << offscreen << 2 << ""
                                    << "one file at most";
+        QTest::newRow("platform not installed")
+            << QStringList{"-platform", "bogus"} << none << 1 << ""
+            << "ostrel: no platform plugin bogus is installed; there are ";
+        QTest::newRow("platform not installed, by variable")
+            << none << QStringList{"QT_QPA_PLATFORM=bogus", "DISPLAY=:0"} << 1 << ""
+            << "ostrel: no platform plugin bogus is installed";
     }
     void programAnswersWithoutAWindow()
     {
@@ -139,7 +145,17 @@ private slots:
         const CRun helpAll = RunProgram({"--help-all"}, {});
         QVERIFY(!help.out.contains("--platform"));
         QVERIFY(helpAll.out.contains("--platform"));
-        QVERIFY(helpAll.out.contains("Start with a document of this name"));
+        for (const CRun& run : {help, helpAll})
+        {
+            // The program by its name, not by the path it was started from.
+            QVERIFY2(run.out.startsWith("Usage: ostrel [options] [file]\n"),
+                     qPrintable(run.out.section('\n', 0, 0)));
+            QVERIFY(!run.out.contains(QStringLiteral(OSTREL_EXE)));
+            // The file is opened as a pattern (the long help wraps the line).
+            QVERIFY(run.out.simplified().contains(
+                "A Life pattern to open at the start: 3D (.rle3) or 2D (.rle)."));
+            QVERIFY(!run.out.contains("nothing is read"));
+        }
     }
 
     void hugeUnknownOptionIsCutInTheMessage()
@@ -158,7 +174,7 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("display");
-        using A = CEarlyCommandLine::EAction;
+        using A = EarlyCommandLine::Action;
         QTest::newRow("nothing") << QStringList{} << int(A::Continue) << ""
                                  << "";
         QTest::newRow("both, one or two dashes")
@@ -185,18 +201,89 @@ private slots:
         QFETCH(QString, platform);
         QFETCH(QString, display);
         arguments.prepend("ostrel");
-        const CEarlyCommandLine early = ReadEarlyCommandLine(arguments);
+        const EarlyCommandLine early = readEarlyCommandLine(arguments);
         QCOMPARE(int(early.action), action);
         QCOMPARE(early.platform, platform);
         QCOMPARE(early.display, display);
     }
 
+    // The file's name is kept as the bytes it came as, whether or not the locale can read them.
+    void remainingArgumentsNameTheFile_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("none") << QList<QByteArray>{"ostrel"} << QByteArray();
+        QTest::newRow("plain") << QList<QByteArray>{"ostrel", "life.rle3"}
+                               << QByteArray("life.rle3");
+        QTest::newRow("UTF-8") << QList<QByteArray>{"ostrel", "caf\xc3\xa9.rle3"}
+                               << QByteArray("caf\xc3\xa9.rle3");
+        QTest::newRow("Latin-1") << QList<QByteArray>{"ostrel", "caf\xe9.rle3"}
+                                 << QByteArray("caf\xe9.rle3");
+        QTest::newRow("bytes no encoding reads")
+            << QList<QByteArray>{"ostrel", "\xff\xfe.rle3"} << QByteArray("\xff\xfe.rle3");
+        QTest::newRow("after an option")
+            << QList<QByteArray>{"ostrel", "--", "-odd\xe9.rle"} << QByteArray("-odd\xe9.rle");
+        QTest::newRow("standard input's dash")
+            << QList<QByteArray>{"ostrel", "-"} << QByteArray("-");
+    }
     void remainingArgumentsNameTheFile()
     {
-        const CParsedCommandLine parsed = ParseCommandLine({"ostrel", "life.ost"});
-        QCOMPARE(parsed.action, CParsedCommandLine::EAction::Run);
-        QCOMPARE(parsed.info.m_strFileName, QString("life.ost"));
-        QCOMPARE(ParseCommandLine({"ostrel"}).info.m_strFileName, QString());
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(QByteArray, file);
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.action, ParsedCommandLine::Action::Run);
+        QCOMPARE(parsed.file, file);
+    }
+
+    void twoFilesAreRefusedWhateverTheirBytes()
+    {
+        const ParsedCommandLine parsed = parseCommandLine({"ostrel", "caf\xe9.rle3", "b.rle"});
+        QCOMPARE(parsed.action, ParsedCommandLine::Action::Fail);
+        QVERIFY(parsed.output.startsWith("ostrel: one file at most, not 2\n"));
+    }
+
+    // A platform asked for by option or variable must be installed; one of a list is enough.
+    void platformProblemNamesWhatIsInstalled_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("problem");
+        const QStringList none;
+        const QStringList installed = {"offscreen", "xcb"};
+        QTest::newRow("nothing asked") << "" << none << installed << "";
+        QTest::newRow("installed") << "xcb" << none << installed << "";
+        QTest::newRow("other case and options") << "XCB:nograb" << none << installed << "";
+        QTest::newRow("by variable")
+            << "" << QStringList{"QT_QPA_PLATFORM=offscreen"} << installed << "";
+        QTest::newRow("one of a list") << "bogus;xcb" << none << installed << "";
+        QTest::newRow("missing")
+            << "bogus" << none << installed
+            << "no platform plugin bogus is installed; there are offscreen, xcb";
+        QTest::newRow("missing by variable")
+            << "" << QStringList{"QT_QPA_PLATFORM=wayland"} << installed
+            << "no platform plugin wayland is installed";
+        QTest::newRow("option before variable")
+            << "bogus" << QStringList{"QT_QPA_PLATFORM=xcb"} << installed << "plugin bogus";
+        QTest::newRow("none known: Qt's own answer") << "bogus" << none << none << "";
+    }
+    void platformProblemNamesWhatIsInstalled()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, problem);
+        const QString found = findPlatformProblem(platform, Environment(environment), installed);
+        QCOMPARE(found.isEmpty(), problem.isEmpty());
+        QVERIFY2(found.contains(problem), qPrintable(found));
+    }
+
+    // Qt's own plugins are found, and read without being loaded.
+    void installedPluginsIncludeOffscreen()
+    {
+        const QStringList installed = installedPlatformPlugins();
+        QVERIFY2(installed.contains("offscreen"), qPrintable(installed.join(", ")));
+        QVERIFY(installed.contains("minimal"));
     }
 
     // Which display is tried, and what is said when none can be used. `reachable` is what
@@ -269,7 +356,7 @@ private slots:
         QFETCH(QString, problem);
         QFETCH(QString, tried);
         QString asked;
-        const QString found = FindDisplayProblem(platform, display, Environment(environment),
+        const QString found = findDisplayProblem(platform, display, Environment(environment),
                                                  [&](const QString& name)
                                                  {
                                                      asked = name;
@@ -284,7 +371,7 @@ private slots:
     // installed; the program then hands -display to Qt and reads its own options.
     void probeAsksTheRealServer()
     {
-        QVERIFY(!CanConnectToXDisplay(m_freeDisplay));
+        QVERIFY(!canConnectToXDisplay(m_freeDisplay));
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
         if (xvfb.isEmpty())
             QSKIP("Xvfb is not installed (apt-get install xvfb)");
@@ -300,7 +387,7 @@ private slots:
                 server.terminate();
                 server.waitForFinished();
             });
-        QTRY_VERIFY2_WITH_TIMEOUT(CanConnectToXDisplay(m_freeDisplay),
+        QTRY_VERIFY2_WITH_TIMEOUT(canConnectToXDisplay(m_freeDisplay),
                                   qPrintable(server.readAllStandardError()), 10000);
         const CRun run = RunProgram({"-display", m_freeDisplay, "--fast"}, {});
         QCOMPARE(run.exitCode, 2);

@@ -11,7 +11,7 @@
 #include <vector>
 
 // The program's own presets, which set the box as well as the rules when applied.
-enum class ERulePreset
+enum class RulePreset
 {
     None,
     Preset2D,
@@ -19,16 +19,16 @@ enum class ERulePreset
 };
 
 // A rule with a name, offered by the Life Rules panel's drop-down.
-struct CKnownRule
+struct KnownRule
 {
     QString name; // translated
     CRules rules;
-    ERulePreset preset = ERulePreset::None;
+    RulePreset preset = RulePreset::None;
 };
 
 // The named rules in the order the drop-down lists them: the two presets first, then rules
 // from the 3D Life literature.
-const std::vector<CKnownRule>& KnownRules();
+const std::vector<KnownRule>& knownRules();
 
-// The index in KnownRules() of the entry whose rules are exactly `rules`, or -1.
-int FindKnownRule(const CRules& rules);
+// The index in knownRules() of the entry whose rules are exactly `rules`, or -1.
+int findKnownRule(const CRules& rules);
