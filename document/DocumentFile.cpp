@@ -5,6 +5,7 @@
 #include "Document.h"
 
 #include "PatternFile.h"
+#include "SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,13 +94,14 @@ bool Document::save(const QString& path, QString* error)
         return false;
     }
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !out.commit())
+    QString reason;
+    if (!out.open(QIODevice::WriteOnly))
+        reason = out.errorString();
+    else
+        out.write(text.data(), static_cast<qint64>(text.size()));
+    if (!reason.isEmpty() || !commitSaveFile(out, reason))
     {
-        *error = tr("Cannot save %1: %2. The file on disk was not changed.")
-                     .arg(file, out.errorString());
+        *error = tr("Cannot save %1: %2. The file on disk was not changed.").arg(file, reason);
         return false;
     }
     setFile(path);

@@ -4,6 +4,8 @@
 
 #include "PictureFile.h"
 
+#include "SaveFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,17 +26,15 @@ bool writePicture(const QImage& picture, const QString& path, QString* error)
     else
     {
         QImageWriter writer(&file, jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
-        const bool encoded = writer.write(picture);
-        if (!encoded && file.error() == QFileDevice::NoError)
+        if (!writer.write(picture) && file.error() == QFileDevice::NoError)
         {
-            file.cancelWriting();
             why = writer.errorString();
+            file.cancelWriting();
         }
-        // The encoder knows only that a write failed; the file says why once it is committed,
-        // which after a failed write keeps the old file and drops the new one.
-        else if (!file.commit())
+        // The encoder knows only that a write failed; the file knows why.
+        else
         {
-            why = file.errorString();
+            commitSaveFile(file, why);
         }
     }
     if (why.isEmpty())

@@ -159,7 +159,7 @@ private:
     // Calls `answer` with the file dialog once one shows; gives up after about two seconds.
     static void WhenFileDialog(std::function<void(QFileDialog*)> answer)
     {
-        auto* timer = new QTimer;
+        auto* timer = new QTimer(qApp); // the application takes it if no dialog ever comes
         auto tries = std::make_shared<int>(0);
         QObject::connect(timer, &QTimer::timeout, timer,
                          [timer, answer, tries]

@@ -11,8 +11,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <csignal>
 #include <map>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -365,6 +368,31 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("x = 3, y = 1\n3o!\n"));
+    }
+
+    // The disk fills while the file is written: the old file stays whole and the reason is
+    // the system's.
+    void saveThatDoesNotFitKeepsTheOldFile()
+    {
+        m_doc->newDocument();
+        const QString path = m_sandbox->WriteFile("kept.rle3", "the old file");
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit before = limit;
+        limit.rlim_cur = 16; // less than any pattern file takes
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        QString message;
+        const bool saved = m_doc->save(path, &message);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!saved);
+        QVERIFY2(message.contains("kept.rle3") && !message.contains("Unknown error"),
+                 qPrintable(message));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the old file"));
+        QVERIFY(m_doc->filePath().isEmpty());
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
@@ -565,15 +566,17 @@ private slots:
     void pictureThatDoesNotFitKeepsTheOldOneAndSaysWhy()
     {
         const QString path = m_sandbox->WriteFile("kept.png", "the old picture");
-        QImage noise(600, 600, QImage::Format_RGB32);
+        // Small enough to be encoded whole before the file takes any of it: the disk refuses
+        // the picture when it is committed.
+        QImage noise(50, 50, QImage::Format_RGB32);
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x)
-                noise.setPixel(x, y, qRgb(x * 7 ^ y * 13, x * y, x + y * 3));
-        // Files of this process may not grow beyond 64 KiB for a while, as on a full disk.
+                noise.setPixel(x, y, QRandomGenerator::global()->generate());
+        // Files of this process may not grow beyond 2 KiB for a while, as on a full disk.
         rlimit limit{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
         const rlimit before = limit;
-        limit.rlim_cur = 64 * 1024;
+        limit.rlim_cur = 2 * 1024;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
         QString message;
