@@ -363,12 +363,12 @@ void MainWindow::createStatusBar()
             m_lockPanes[i]->fontMetrics().horizontalAdvance(tr(LOCK_KEY_NAMES[i])) + 8);
         bar->addPermanentWidget(m_lockPanes[i]);
     }
-    const std::optional<CLockKeyState> state = ReadLockKeys();
+    const std::optional<LockKeyState> state = readLockKeys();
     showLockKeys(state);
     if (state)
     {
         m_lockKeyTimer = new QTimer(this);
-        connect(m_lockKeyTimer, &QTimer::timeout, this, [this] { showLockKeys(ReadLockKeys()); });
+        connect(m_lockKeyTimer, &QTimer::timeout, this, [this] { showLockKeys(readLockKeys()); });
         m_lockKeyTimer->start(LOCK_KEY_POLL_MS);
     }
 
@@ -405,8 +405,8 @@ void MainWindow::createDockWindows()
 
     m_populationDock = new QDockWidget(tr("Population"), this);
     m_populationDock->setObjectName(QStringLiteral("Population"));
-    m_plot = new CPopulationPlot(m_populationDock);
-    m_plot->SetHistory(&m_view->history());
+    m_plot = new PopulationPlot(m_populationDock);
+    m_plot->setHistory(&m_view->history());
     connect(m_view, &SlideView::historyChanged, m_plot, qOverload<>(&QWidget::update));
     m_populationDock->setWidget(m_plot);
     addDockWidget(Qt::BottomDockWidgetArea, m_populationDock);
@@ -475,7 +475,7 @@ QLabel* MainWindow::statusPane(int index) const
     return index >= 1 && index <= 3 ? m_lockPanes[index - 1] : nullptr;
 }
 
-void MainWindow::showLockKeys(const std::optional<CLockKeyState>& state)
+void MainWindow::showLockKeys(const std::optional<LockKeyState>& state)
 {
     const bool on[] = {state && state->caps, state && state->num, state && state->scroll};
     for (int i = 0; i < 3; ++i)

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class CPopulationPlot;
+class PopulationPlot;
 class Document;
 class QAction;
 class QDockWidget;
@@ -20,7 +20,7 @@ class QTimer;
 class QToolBar;
 class RulesPanel;
 class SlideView;
-struct CLockKeyState;
+struct LockKeyState;
 
 // The main window: the menu, the toolbar, the status bar with the command prompts and the
 // lock keys, the Life Rules panel docked on the left and the population plot, hidden at
@@ -36,7 +36,7 @@ public:
     Document* document() const { return m_document; }
     SlideView* view() const { return m_view; }
     RulesPanel* rulesPanel() const { return m_rulesPanel; }
-    CPopulationPlot* populationPlot() const { return m_plot; }
+    PopulationPlot* populationPlot() const { return m_plot; }
     QToolBar* toolBar() const { return m_toolBar; }
     QDockWidget* rulesDock() const { return m_rulesDock; }
     QDockWidget* populationDock() const { return m_populationDock; }
@@ -47,7 +47,7 @@ public:
     void showStatusText(const QString& text);
     // The lock-key panes show their key's name while it is on; with no state known, they
     // are empty.
-    void showLockKeys(const std::optional<CLockKeyState>& state);
+    void showLockKeys(const std::optional<LockKeyState>& state);
     QLabel* statusPane(int index) const;
 
     // Opens a pattern file into the document; one that cannot be read is told and leaves the
@@ -123,7 +123,7 @@ private:
     Document* m_document = nullptr;
     SlideView* m_view = nullptr;
     RulesPanel* m_rulesPanel = nullptr;
-    CPopulationPlot* m_plot = nullptr;
+    PopulationPlot* m_plot = nullptr;
     QToolBar* m_toolBar = nullptr;
     QDockWidget* m_rulesDock = nullptr;
     QDockWidget* m_populationDock = nullptr;

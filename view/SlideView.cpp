@@ -28,7 +28,7 @@ constexpr double METRES_PER_INCH = 0.0254;
 // Every pixel of the largest back buffer is inside the renderer's screen.
 static_assert(SlideView::MAX_BACK_BUFFER_SIDE <= CRenderer::kMaxScreen);
 
-CGenerationCounts countsOf(const CSlide& slide)
+GenerationCounts countsOf(const CSlide& slide)
 {
     return {slide.GetCellCount(), slide.m_births, slide.m_stable, slide.m_deaths};
 }
@@ -224,7 +224,7 @@ CRenderParams SlideView::renderParams() const
 
 void SlideView::restartHistory()
 {
-    m_history.Restart(countsOf(m_document->slide()));
+    m_history.restart(countsOf(m_document->slide()));
     emit historyChanged();
 }
 
@@ -240,7 +240,7 @@ QString SlideView::overlayLine(int line) const
     case 1:
     {
         // While a worker steps the slide, the counters are those of the picture shown.
-        const CGenerationCounts counts = m_job ? m_job->shownCounts : countsOf(m_document->slide());
+        const GenerationCounts counts = m_job ? m_job->shownCounts : countsOf(m_document->slide());
         return QStringLiteral("Stats  Cells: %1  Birth: %2  Stable: %3  Death: %4")
             .arg(counts.population)
             .arg(counts.births)
@@ -311,7 +311,7 @@ void SlideView::simulationTick()
 {
     finishTick();
     spin();
-    CTickWork work;
+    TickWork work;
     work.slide = &m_document->slide();
     work.renderer = &m_renderer;
     work.autoSpawn = m_autoSpawn;
@@ -323,7 +323,7 @@ void SlideView::simulationTick()
         work.surface = m_backBuffer.get();
         work.params = renderParams();
     }
-    work.Run();
+    work.run();
     applyTick(work);
 }
 
@@ -339,7 +339,7 @@ void SlideView::startTick()
         return;
     }
     fitBackBuffer();
-    auto job = std::make_unique<CTickJob>();
+    auto job = std::make_unique<TickJob>();
     try
     {
         if (m_spareBuffer && m_spareBuffer->Width() == m_backBuffer->Width() &&
@@ -356,7 +356,7 @@ void SlideView::startTick()
         return;
     }
     spin();
-    CTickWork& work = job->work;
+    TickWork& work = job->work;
     work.slide = &m_document->slide();
     work.renderer = &m_renderer;
     work.surface = job->surface.get();
@@ -364,7 +364,7 @@ void SlideView::startTick()
     work.autoSpawn = m_autoSpawn;
     work.spawn = m_spawn;
     job->shownCounts = countsOf(m_document->slide());
-    CTickJob* running = job.get();
+    TickJob* running = job.get();
     m_job = std::move(job);
     m_renderPending = false;
     try
@@ -372,7 +372,7 @@ void SlideView::startTick()
         running->thread = std::thread(
             [this, running]
             {
-                running->work.Run();
+                running->work.run();
                 // Back on the window's thread; dropped if the view has gone meanwhile.
                 QMetaObject::invokeMethod(
                     this, [this] { onTickFinished(); }, Qt::QueuedConnection);
@@ -399,8 +399,8 @@ void SlideView::finishTick()
         return;
     if (m_job->thread.joinable())
         m_job->thread.join();
-    std::unique_ptr<CTickJob> job = std::move(m_job);
-    const CTickWork& work = job->work;
+    std::unique_ptr<TickJob> job = std::move(m_job);
+    const TickWork& work = job->work;
     if (!work.outOfMemory && !work.failure && m_backBuffer &&
         job->surface->Width() == m_backBuffer->Width() &&
         job->surface->Height() == m_backBuffer->Height())
@@ -423,7 +423,7 @@ void SlideView::finishTick()
     applyTick(work);
 }
 
-void SlideView::applyTick(const CTickWork& work)
+void SlideView::applyTick(const TickWork& work)
 {
     m_spawn = work.spawn;
     if (work.failure || work.outOfMemory)
@@ -434,7 +434,7 @@ void SlideView::applyTick(const CTickWork& work)
     }
     m_simulateTime = work.simulateTime;
     m_renderTime = work.renderTime;
-    m_history.Add(work.counts);
+    m_history.add(work.counts);
     if (m_renderPending)
         render();
     repaint();

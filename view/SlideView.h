@@ -21,8 +21,8 @@
 #include <memory>
 
 class Document;
-struct CTickJob;
-struct CTickWork;
+struct TickJob;
+struct TickWork;
 
 // The view of the slide: owns the back buffer the renderer paints into, drives the
 // simulation with its timer, turns and zooms the picture with the mouse, and writes the
@@ -89,7 +89,7 @@ public:
     const QImage* backBuffer() const { return m_backImage.get(); }
     // The picture as the window shows it: the back buffer with the overlay written.
     QImage picture();
-    const CPopulationHistory& history() const { return m_history; }
+    const PopulationHistory& history() const { return m_history; }
 
     static constexpr double MIN_ZOOM = 1.0;
     static constexpr double MAX_ZOOM = 40.0;
@@ -146,7 +146,7 @@ private:
     void restartHistory();
     void onTickFinished();
     // Takes the results of a tick's work: its counters, its picture when one was made.
-    void applyTick(const CTickWork& work);
+    void applyTick(const TickWork& work);
     CRenderParams renderParams() const;
     void spin();
     void fail(std::exception_ptr error, bool tick);
@@ -170,8 +170,8 @@ private:
     std::uint32_t m_simulateTime = 0;
     std::uint32_t m_renderTime = 0;
     std::uint32_t m_drawTime = 0;
-    CPopulationHistory m_history;
-    std::unique_ptr<CTickJob> m_job;
+    PopulationHistory m_history;
+    std::unique_ptr<TickJob> m_job;
     std::unique_ptr<CRasterSurface> m_spareBuffer; // the worker's buffer between ticks
     // The view changed while a tick was in flight.
     bool m_renderPending = false;

@@ -32,7 +32,7 @@
 #include <new>
 #include <stdexcept>
 
-Q_DECLARE_METATYPE(CLockKeyState)
+Q_DECLARE_METATYPE(LockKeyState)
 
 namespace
 {
@@ -246,12 +246,12 @@ private slots:
         QDockWidget* dock = m_window->populationDock();
         QCOMPARE(dock->objectName(), QString("Population"));
         QVERIFY(dock->isHidden());
-        CPopulationPlot* plot = m_window->populationPlot();
-        QCOMPARE(plot->GetHistory(), &m_view->history());
+        PopulationPlot* plot = m_window->populationPlot();
+        QCOMPARE(plot->history(), &m_view->history());
 
         Trigger("stop");
         Trigger("random");
-        QCOMPARE(m_view->history().Size(), std::size_t(1));
+        QCOMPARE(m_view->history().size(), std::size_t(1));
         Trigger("togglePopulation");
         QVERIFY(QTest::qWaitForWindowExposed(plot));
         CPaintCounter paints(plot);
@@ -261,7 +261,7 @@ private slots:
             Trigger("step");
             QTRY_VERIFY(paints.m_count > before);
         }
-        QCOMPARE(m_view->history().Size(), std::size_t(4));
+        QCOMPARE(m_view->history().size(), std::size_t(4));
         Trigger("togglePopulation");
         QVERIFY(dock->isHidden());
     }
@@ -269,20 +269,20 @@ private slots:
     void lockKeyPanesShowOnlyKeysThatAreOn_data()
     {
         QTest::addColumn<bool>("known");
-        QTest::addColumn<CLockKeyState>("state");
+        QTest::addColumn<LockKeyState>("state");
         QTest::addColumn<QStringList>("panes");
-        QTest::newRow("unknown") << false << CLockKeyState{true, true, true}
+        QTest::newRow("unknown") << false << LockKeyState{true, true, true}
                                  << QStringList{"", "", ""};
-        QTest::newRow("all off") << true << CLockKeyState{} << QStringList{"", "", ""};
-        QTest::newRow("caps") << true << CLockKeyState{true, false, false}
+        QTest::newRow("all off") << true << LockKeyState{} << QStringList{"", "", ""};
+        QTest::newRow("caps") << true << LockKeyState{true, false, false}
                               << QStringList{"CAP", "", ""};
         QTest::newRow("num and scroll")
-            << true << CLockKeyState{false, true, true} << QStringList{"", "NUM", "SCRL"};
+            << true << LockKeyState{false, true, true} << QStringList{"", "NUM", "SCRL"};
     }
     void lockKeyPanesShowOnlyKeysThatAreOn()
     {
         QFETCH(bool, known);
-        QFETCH(CLockKeyState, state);
+        QFETCH(LockKeyState, state);
         QFETCH(QStringList, panes);
         const int widths[] = {m_window->statusPane(1)->width(), m_window->statusPane(2)->width(),
                               m_window->statusPane(3)->width()};

@@ -326,12 +326,12 @@ private slots:
         QVERIFY(!m_view->isRunning());
         QCOMPARE(slide.GetCellCount(), 3u);
         QVERIFY(slide.IsAlive(50, 49, 0) && slide.IsAlive(50, 51, 0));
-        QCOMPARE(m_view->history().Size(), std::size_t(1));
+        QCOMPARE(m_view->history().size(), std::size_t(1));
         // With memory again, the next step is the blinker's.
         m_view->simulationTick();
         QVERIFY(slide.IsAlive(49, 50, 0) && slide.IsAlive(51, 50, 0));
         QVERIFY(!slide.IsAlive(50, 49, 0));
-        QCOMPARE(m_view->history().Size(), std::size_t(2));
+        QCOMPARE(m_view->history().size(), std::size_t(2));
     }
 
     // Ticks of the timer run on a worker; each still makes one generation and its picture.
@@ -342,12 +342,12 @@ private slots:
         PlaceBlinker();
         m_view->restartRun();
         m_view->start();
-        QTRY_VERIFY(m_view->history().Size() > 5);
+        QTRY_VERIFY(m_view->history().size() > 5);
         m_view->stop();
         m_view->finishTick();
-        const std::size_t generations = m_view->history().Size() - 1;
+        const std::size_t generations = m_view->history().size() - 1;
         for (std::size_t i = 0; i <= generations; ++i)
-            QCOMPARE(m_view->history().At(i).population, 3u);
+            QCOMPARE(m_view->history().at(i).population, 3u);
         // An odd count of steps leaves the blinker lying, an even one standing.
         QCOMPARE(slide.IsAlive(49, 50, 0), generations % 2 == 1);
         QCOMPARE(slide.IsAlive(50, 49, 0), generations % 2 == 0);
@@ -375,7 +375,7 @@ private slots:
         // Step works on the slide: the tick in flight is finished and counted first.
         m_view->step();
         QVERIFY(!m_view->isTickRunning());
-        QCOMPARE(m_view->history().Size(), std::size_t(3));
+        QCOMPARE(m_view->history().size(), std::size_t(3));
         QCOMPARE(m_view->zoom(), 15.0);
     }
 
@@ -397,9 +397,9 @@ private slots:
         m_view->stop();
         QVERIFY(!m_view->isRunning());
         // Stopped, no tick comes.
-        const std::size_t generations = m_view->history().Size();
+        const std::size_t generations = m_view->history().size();
         QTest::qWait(3 * period);
-        QCOMPARE(m_view->history().Size(), generations);
+        QCOMPARE(m_view->history().size(), generations);
     }
 
     void backBufferCoversClientInDevicePixels_data()
@@ -598,26 +598,26 @@ private slots:
         m_view->stop();
         const CSlide& slide = m_doc->slide();
         const auto counts = [&] {
-            return CGenerationCounts{slide.GetCellCount(), slide.m_births, slide.m_stable,
-                                     slide.m_deaths};
+            return GenerationCounts{slide.GetCellCount(), slide.m_births, slide.m_stable,
+                                    slide.m_deaths};
         };
-        QCOMPARE(m_view->history().Size(), std::size_t(1));
-        QCOMPARE(m_view->history().At(0), counts());
+        QCOMPARE(m_view->history().size(), std::size_t(1));
+        QCOMPARE(m_view->history().at(0), counts());
         for (int tick = 0; tick < 3; ++tick)
             m_view->simulationTick();
-        QCOMPARE(m_view->history().Size(), std::size_t(4));
-        QCOMPARE(m_view->history().At(3), counts());
+        QCOMPARE(m_view->history().size(), std::size_t(4));
+        QCOMPARE(m_view->history().at(3), counts());
         // A configuration change keeps the run; a reseeded slide starts a new one.
         m_view->refresh();
-        QCOMPARE(m_view->history().Size(), std::size_t(4));
+        QCOMPARE(m_view->history().size(), std::size_t(4));
         m_doc->slide().EraseAll();
         m_doc->slide().FillBlock();
         m_view->restartRun();
-        QCOMPARE(m_view->history().Size(), std::size_t(1));
-        QCOMPARE(m_view->history().At(0).population, 1000u);
+        QCOMPARE(m_view->history().size(), std::size_t(1));
+        QCOMPARE(m_view->history().at(0).population, 1000u);
         m_view->simulationTick();
         m_doc->newDocument();
-        QCOMPARE(m_view->history().Size(), std::size_t(1));
+        QCOMPARE(m_view->history().size(), std::size_t(1));
     }
 
     void refreshBeforeBackBufferRendersNothing()
@@ -641,7 +641,7 @@ private slots:
         QCOMPARE(
             m_view->overlayLine(1),
             QString("Stats  Cells: %1  Birth: 0  Stable: %1  Death: 0").arg(slide.GetCellCount()));
-        QCOMPARE(m_view->history().At(0).deaths, 0u);
+        QCOMPARE(m_view->history().at(0).deaths, 0u);
     }
 
     void paintsBlackBackgroundGreenOverlayAndCells()
