@@ -385,6 +385,8 @@ private slots:
         QTest::addColumn<int>("period");
         QTest::newRow("stored speed") << 250 << 250;
         QTest::newRow("zero runs at the minimum") << 0 << 10;
+        QTest::newRow("below the minimum") << 3 << 10;
+        QTest::newRow("negative") << -5 << 10;
     }
     void startUsesCurrentSpeed()
     {
