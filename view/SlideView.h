@@ -55,8 +55,6 @@ public:
         SlideView& m_view;
     };
 
-    Document* document() const { return m_document; }
-
     int angleX() const { return m_angleX; }
     int angleY() const { return m_angleY; }
     void setAngles(int angleX, int angleY);
