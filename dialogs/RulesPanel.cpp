@@ -328,6 +328,10 @@ void RulesPanel::showRows(int rows)
         m_death[count]->setVisible(shown);
     }
     m_settingBoxes = false;
+    // The hints count the rows shown from now on, not once the layouts' events have run.
+    QWidget* table = m_birth[1]->parentWidget();
+    table->layout()->invalidate();
+    table->updateGeometry();
     updateGeometry();
 }
 

@@ -387,7 +387,6 @@ void RulesPanelTest::tableGrowsWithTheMask()
     for (int ticked = 1; ticked <= RULE_MASK_SIZE; ++ticked)
     {
         neighbor(panel, ticked - 1)->click();
-        QApplication::processEvents(); // the layouts settle
         const int rows = std::max(12, ticked);
         QCOMPARE(panel.rowCount(), rows);
         for (int count = 1; count <= 27; ++count)
@@ -401,6 +400,7 @@ void RulesPanelTest::tableGrowsWithTheMask()
         lastHeight = panel.sizeHint().height();
 
         // A label for every row shown, level with its boxes.
+        QApplication::processEvents(); // the layouts place them
         QStringList counts;
         for (const QLabel* label : panel.findChildren<QLabel*>())
         {
@@ -421,7 +421,7 @@ void RulesPanelTest::tableGrowsWithTheMask()
         neighbor(panel, n)->click();
     QCOMPARE(panel.rowCount(), 12);
     QVERIFY(birth(panel, 13)->isHidden());
-    QTRY_COMPARE(panel.sizeHint().height(), baseHeight);
+    QCOMPARE(panel.sizeHint().height(), baseHeight);
 }
 
 void RulesPanelTest::highCountsAreEditable()
