@@ -178,8 +178,8 @@ MainWindow::MainWindow()
     connect(m_document, &Document::titleChanged, this, &MainWindow::updateTitle);
     connect(m_view, &SlideView::failed, this, &MainWindow::reportFailure);
 
-    // Within the screen, whatever its pixel ratio.
-    resize(FIRST_SIZE.boundedTo(screen()->availableGeometry().size()));
+    // Within the screen, whatever its pixel ratio, with room for the window's frame.
+    resize(FIRST_SIZE.boundedTo(screen()->availableGeometry().size() * 0.9));
     restoreState(m_document->settings().windowState(), WINDOW_STATE_VERSION);
     m_document->newDocument();
     m_view->setFocus();

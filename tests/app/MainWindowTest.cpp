@@ -525,6 +525,28 @@ private slots:
         QVERIFY(m_window->hasMemoryReserve());
     }
 
+    // What a command throws stops at the window, which stops the run and says why; the
+    // window goes on.
+    void throwingCommandIsReportedNotLetThrough()
+    {
+        Trigger("start");
+        const auto failing = connect(m_doc, &Document::reseeded, this,
+                                     [] { throw std::runtime_error("disk on fire"); });
+        QString shown;
+        WhenModal<QMessageBox>(
+            [&](QMessageBox* box)
+            {
+                shown = box->text();
+                box->accept();
+            });
+        Trigger("erase");
+        disconnect(failing);
+        QCOMPARE(shown, QString("disk on fire"));
+        QVERIFY(!m_view->isRunning());
+        Trigger("fill");
+        QVERIFY(m_doc->slide().GetCellCount() > 0);
+    }
+
     // A tick that fails reaches the same report through the view: the timer stops.
     void failedTickIsReported()
     {
