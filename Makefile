@@ -11,7 +11,7 @@ GENERATE  = cmake -S . -B
 SOURCES  := $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 # Outside a git checkout (an unpacked archive), every source of the tree.
 ifeq ($(SOURCES),)
-SOURCES  := $(shell find common engine render patterns framework document view app cli tests bench -name '*.cpp' -o -name '*.h')
+SOURCES  := $(shell find common engine render patterns dialogs document view app cli tests bench -name '*.cpp' -o -name '*.h')
 endif
 
 .PHONY: run test bench build deps format format-check licence-check sanitize install package clean

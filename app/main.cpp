@@ -4,8 +4,9 @@
 
 #include "CommandLine.h"
 #include "DisplayProbe.h"
-#include "MessageBox.h"
-#include "OstrelApp.h"
+#include "Images.h"
+#include "MainWindow.h"
+#include "PaintThreads.h"
 #include "Version.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@
 
 namespace
 {
-void PrintError(const QString& text)
+void printError(const QString& text)
 {
     std::fputs(qPrintable(QStringLiteral("ostrel: %1\n").arg(text)), stderr);
 }
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
             findDisplayProblem(early.platform, early.display, environment, canConnectToXDisplay);
     if (!problem.isEmpty())
     {
-        PrintError(problem);
+        printError(problem);
         return 1;
     }
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QString::fromUtf8(ORGANISATION));
     QApplication::setApplicationName(QString::fromUtf8(INTERNAL_NAME));
     QApplication::setApplicationVersion(QString::fromUtf8(PRODUCT_VERSION));
+    QApplication::setWindowIcon(AppIcon());
     // Lets Wayland desktops match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.norvex.Ostrel"));
 
@@ -72,19 +74,19 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    COstrelApp theApp;
-    CCommandLineInfo info;
-    info.m_strFileName = QFile::decodeName(commandLine.file);
-    theApp.SetCommandLine(info);
+    keepPaintThreads();
     try
     {
-        if (!theApp.InitInstance())
-            return 1;
+        MainWindow window;
+        window.show();
+        // Opened into the new document: one that cannot be read leaves it after its message.
+        if (!commandLine.file.isEmpty())
+            window.openFile(QFile::decodeName(commandLine.file));
+        return application.exec();
     }
     catch (const std::exception& error)
     {
-        PrintError(AfxExceptionText(error));
+        printError(QString::fromLocal8Bit(error.what()));
         return 1;
     }
-    return application.exec();
 }

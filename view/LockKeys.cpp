@@ -15,7 +15,7 @@ namespace
 {
 #ifdef OSTREL_HAVE_X11
 // The extension check and the indicator names, asked of the server once per display.
-struct CXkbNames
+struct XkbNames
 {
     Display* display = nullptr;
     bool available = false;
@@ -29,9 +29,9 @@ bool IndicatorOn(Display* display, Atom name)
            on != 0;
 }
 
-std::optional<CLockKeyState> ReadX11(Display* display)
+std::optional<LockKeyState> ReadX11(Display* display)
 {
-    static CXkbNames names;
+    static XkbNames names;
     if (names.display != display)
     {
         names = {display};
@@ -44,13 +44,13 @@ std::optional<CLockKeyState> ReadX11(Display* display)
     }
     if (!names.available)
         return std::nullopt;
-    return CLockKeyState{IndicatorOn(display, names.caps), IndicatorOn(display, names.num),
-                         IndicatorOn(display, names.scroll)};
+    return LockKeyState{IndicatorOn(display, names.caps), IndicatorOn(display, names.num),
+                        IndicatorOn(display, names.scroll)};
 }
 #endif
 } // namespace
 
-std::optional<CLockKeyState> ReadLockKeys()
+std::optional<LockKeyState> readLockKeys()
 {
 #ifdef OSTREL_HAVE_X11
     if (auto* x11 =

@@ -7,15 +7,15 @@
 #include <optional>
 
 // Whether Caps Lock, Num Lock and Scroll Lock are on.
-struct CLockKeyState
+struct LockKeyState
 {
     bool caps = false;
     bool num = false;
     bool scroll = false;
 
-    bool operator==(const CLockKeyState&) const = default;
+    bool operator==(const LockKeyState&) const = default;
 };
 
 // The lock keys as the window system reports them, or nothing where it does not say: on X11
 // the keyboard's XKB indicators; elsewhere, offscreen included, nothing.
-std::optional<CLockKeyState> ReadLockKeys();
+std::optional<LockKeyState> readLockKeys();

@@ -6,20 +6,19 @@
 
 #include <algorithm>
 
-CPopulationHistory::CPopulationHistory(std::size_t length)
-    : m_ring(std::max<std::size_t>(length, 1))
+PopulationHistory::PopulationHistory(std::size_t length) : m_ring(std::max<std::size_t>(length, 1))
 {
 }
 
-void CPopulationHistory::Restart(const CGenerationCounts& first)
+void PopulationHistory::restart(const GenerationCounts& first)
 {
     m_start = 0;
     m_count = 0;
     m_firstGeneration = 0;
-    Add(first);
+    add(first);
 }
 
-void CPopulationHistory::Add(const CGenerationCounts& counts)
+void PopulationHistory::add(const GenerationCounts& counts)
 {
     if (m_count < m_ring.size())
     {
@@ -32,17 +31,17 @@ void CPopulationHistory::Add(const CGenerationCounts& counts)
     ++m_firstGeneration;
 }
 
-const CGenerationCounts& CPopulationHistory::At(std::size_t i) const
+const GenerationCounts& PopulationHistory::at(std::size_t i) const
 {
     return m_ring[(m_start + i) % m_ring.size()];
 }
 
-std::uint32_t CPopulationHistory::Largest() const
+std::uint32_t PopulationHistory::largest() const
 {
     std::uint32_t largest = 0;
     for (std::size_t i = 0; i < m_count; ++i)
     {
-        const CGenerationCounts& counts = At(i);
+        const GenerationCounts& counts = at(i);
         largest =
             std::max({largest, counts.population, counts.births, counts.stable, counts.deaths});
     }

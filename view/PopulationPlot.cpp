@@ -36,7 +36,7 @@ std::uint64_t NiceStep(double raw)
     }
 }
 
-std::uint32_t Value(const CGenerationCounts& counts, int series)
+std::uint32_t Value(const GenerationCounts& counts, int series)
 {
     switch (series)
     {
@@ -52,19 +52,19 @@ std::uint32_t Value(const CGenerationCounts& counts, int series)
 }
 } // namespace
 
-CPopulationPlot::CPopulationPlot(QWidget* parent) : QWidget(parent)
+PopulationPlot::PopulationPlot(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PopulationPlot"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CPopulationPlot::SetHistory(const CPopulationHistory* history)
+void PopulationPlot::setHistory(const PopulationHistory* history)
 {
     m_history = history;
     update();
 }
 
-QColor CPopulationPlot::SeriesColour(int series)
+QColor PopulationPlot::seriesColour(int series)
 {
     static const std::array<QColor, SERIES_COUNT> colours = {
         QColor(0x1f, 0x5f, 0xbf), QColor(0x2c, 0xa0, 0x2c), QColor(0xe0, 0x80, 0x10),
@@ -72,7 +72,7 @@ QColor CPopulationPlot::SeriesColour(int series)
     return colours[std::clamp(series, 0, SERIES_COUNT - 1)];
 }
 
-QString CPopulationPlot::SeriesName(int series)
+QString PopulationPlot::seriesName(int series)
 {
     switch (series)
     {
@@ -87,13 +87,13 @@ QString CPopulationPlot::SeriesName(int series)
     }
 }
 
-void CPopulationPlot::paintEvent(QPaintEvent*)
+void PopulationPlot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Paint(painter, rect());
+    paint(painter, rect());
 }
 
-void CPopulationPlot::Paint(QPainter& painter, const QRect& rect) const
+void PopulationPlot::paint(QPainter& painter, const QRect& rect) const
 {
     painter.save();
     painter.fillRect(rect, palette().base());
@@ -106,14 +106,14 @@ void CPopulationPlot::Paint(QPainter& painter, const QRect& rect) const
                       (text.blue() + 5 * base.blue()) / 6);
 
     // The value axis runs from 0 to a round number at or above the largest counter.
-    const std::uint32_t largest = m_history ? m_history->Largest() : 0;
+    const std::uint32_t largest = m_history ? m_history->largest() : 0;
     const int valueTicks = std::max(2, rect.height() / VALUE_TICK_SPACING);
     const std::uint64_t valueStep = NiceStep(std::max(1.0, double(largest) / valueTicks));
     const std::uint64_t valueTop =
         std::max<std::uint64_t>(valueStep, (largest + valueStep - 1) / valueStep * valueStep);
     // The generation axis spans the history's length, from its oldest generation on.
-    const std::uint64_t first = m_history ? m_history->FirstGeneration() : 0;
-    const std::uint64_t span = m_history ? std::max<std::size_t>(m_history->Length() - 1, 1) : 1;
+    const std::uint64_t first = m_history ? m_history->firstGeneration() : 0;
+    const std::uint64_t span = m_history ? std::max<std::size_t>(m_history->length() - 1, 1) : 1;
     const int generationTicks = std::max(2, rect.width() / GENERATION_TICK_SPACING);
     const std::uint64_t generationStep = NiceStep(double(span) / generationTicks);
 
@@ -163,38 +163,38 @@ void CPopulationPlot::Paint(QPainter& painter, const QRect& rect) const
     painter.drawLine(area.bottomLeft(), area.topLeft());
 
     // The series, clipped to the plot's area.
-    if (m_history && !m_history->IsEmpty())
+    if (m_history && !m_history->isEmpty())
     {
-        const std::size_t count = m_history->Size();
+        const std::size_t count = m_history->size();
         QPolygonF line(static_cast<qsizetype>(count));
         painter.setClipRect(area.adjusted(0, -1, 1, 1));
         for (int series = SERIES_COUNT - 1; series >= 0; --series)
         {
             for (std::size_t i = 0; i < count; ++i)
                 line[qsizetype(i)] =
-                    QPointF(xOf(first + i), yOf(double(Value(m_history->At(i), series))));
+                    QPointF(xOf(first + i), yOf(double(Value(m_history->at(i), series))));
             // Thin aliased lines: a thousand antialiased segments cost a few ms.
-            painter.setPen(QPen(SeriesColour(series), 0));
+            painter.setPen(QPen(seriesColour(series), 0));
             painter.drawPolyline(line);
         }
         painter.setClipping(false);
     }
 
     // The legend along the top: each series' line, name and latest value.
-    const CGenerationCounts latest = m_history && !m_history->IsEmpty()
-                                         ? m_history->At(m_history->Size() - 1)
-                                         : CGenerationCounts{};
+    const GenerationCounts latest = m_history && !m_history->isEmpty()
+                                        ? m_history->at(m_history->size() - 1)
+                                        : GenerationCounts{};
     double x = area.left();
     const double y = rect.top() + MARGIN + metrics.height() / 2.0;
     for (int series = 0; series < SERIES_COUNT; ++series)
     {
-        painter.setPen(QPen(SeriesColour(series), 2));
+        painter.setPen(QPen(seriesColour(series), 2));
         painter.drawLine(QPointF(x, y), QPointF(x + LEGEND_LINE, y));
         x += LEGEND_LINE + MARGIN / 2;
         const QString label =
-            m_history && !m_history->IsEmpty()
-                ? QStringLiteral("%1 %2").arg(SeriesName(series)).arg(Value(latest, series))
-                : SeriesName(series);
+            m_history && !m_history->isEmpty()
+                ? QStringLiteral("%1 %2").arg(seriesName(series)).arg(Value(latest, series))
+                : seriesName(series);
         painter.setPen(text);
         painter.drawText(QPointF(x, y + metrics.ascent() / 2.0 - 1), label);
         x += metrics.horizontalAdvance(label) + 2 * MARGIN;

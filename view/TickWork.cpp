@@ -11,7 +11,7 @@
 #include <new>
 #include <system_error>
 
-void CTickWork::Run()
+void TickWork::run()
 {
     try
     {

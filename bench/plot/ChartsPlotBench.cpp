@@ -24,7 +24,7 @@ namespace
 void BM_PlotRedrawQtCharts(benchmark::State& state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
-    CPopulationHistory history;
+    PopulationHistory history;
     CSampleRun run;
     FillWithSampleRun(history, run);
 
@@ -47,13 +47,13 @@ void BM_PlotRedrawQtCharts(benchmark::State& state)
     std::array<QList<QPointF>, 4> points;
     for (auto _ : state)
     {
-        history.Add(run.Next());
+        history.add(run.Next());
         for (auto& list : points)
-            list.resize(qsizetype(history.Size()));
-        for (std::size_t i = 0; i < history.Size(); ++i)
+            list.resize(qsizetype(history.size()));
+        for (std::size_t i = 0; i < history.size(); ++i)
         {
-            const CGenerationCounts& c = history.At(i);
-            const double x = double(history.FirstGeneration() + i);
+            const GenerationCounts& c = history.at(i);
+            const double x = double(history.firstGeneration() + i);
             points[0][qsizetype(i)] = {x, double(c.population)};
             points[1][qsizetype(i)] = {x, double(c.births)};
             points[2][qsizetype(i)] = {x, double(c.stable)};
@@ -61,9 +61,9 @@ void BM_PlotRedrawQtCharts(benchmark::State& state)
         }
         for (int s = 0; s < 4; ++s)
             series[s]->replace(points[s]);
-        xAxis->setRange(double(history.FirstGeneration()),
-                        double(history.FirstGeneration() + history.Length() - 1));
-        yAxis->setRange(0, double(history.Largest()));
+        xAxis->setRange(double(history.firstGeneration()),
+                        double(history.firstGeneration() + history.length() - 1));
+        yAxis->setRange(0, double(history.largest()));
         QPainter painter(&image);
         view.render(&painter);
         painter.end();

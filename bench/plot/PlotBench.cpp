@@ -22,18 +22,18 @@ namespace
 void BM_PlotRedrawQPainter(benchmark::State& state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
-    CPopulationHistory history;
+    PopulationHistory history;
     CSampleRun run;
     FillWithSampleRun(history, run);
-    CPopulationPlot plot;
+    PopulationPlot plot;
     plot.resize(size);
-    plot.SetHistory(&history);
+    plot.setHistory(&history);
     QImage image(size, QImage::Format_RGB32);
     for (auto _ : state)
     {
-        history.Add(run.Next());
+        history.add(run.Next());
         QPainter painter(&image);
-        plot.Paint(painter, image.rect());
+        plot.paint(painter, image.rect());
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }

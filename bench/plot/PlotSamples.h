@@ -14,7 +14,7 @@
 class CSampleRun
 {
 public:
-    CGenerationCounts Next()
+    GenerationCounts Next()
     {
         m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
         const auto noise = static_cast<std::int64_t>(m_state >> 40 & 0xffff) - 0x8000;
@@ -31,9 +31,9 @@ private:
 };
 
 // Fills a history to its whole length from the sample run, which goes on from there.
-inline void FillWithSampleRun(CPopulationHistory& history, CSampleRun& run)
+inline void FillWithSampleRun(PopulationHistory& history, CSampleRun& run)
 {
-    history.Restart(run.Next());
-    for (std::size_t i = 1; i < history.Length(); ++i)
-        history.Add(run.Next());
+    history.restart(run.Next());
+    for (std::size_t i = 1; i < history.length(); ++i)
+        history.add(run.Next());
 }

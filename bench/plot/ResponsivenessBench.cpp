@@ -7,11 +7,9 @@
 // it is handled. Ticks on a worker (the program as it is) against ticks on the window's
 // thread (the reference: the same work driven by a timer in the window's thread), in one
 // run. Prints one line per design and the ratio; uses a profile folder of its own.
-#include "CommandIds.h"
-#include "MainFrm.h"
-#include "OstrelApp.h"
-#include "OstrelDoc.h"
-#include "OstrelView.h"
+#include "Document.h"
+#include "MainWindow.h"
+#include "SlideView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,9 +71,9 @@ void Pause(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void Seed(COstrelDoc& doc)
+void Seed(Document& doc, SlideView& view)
 {
-    CSlide& slide = doc.m_slide;
+    CSlide& slide = doc.slide();
     slide.Preset3D(BOX);
     // Every cell lives on and none is born: the load stays the same, run after run.
     for (int count = 0; count < RULE_TABLE_SIZE; ++count)
@@ -90,40 +88,42 @@ void Seed(COstrelDoc& doc)
             for (int x = 0; x < BOX; ++x)
                 if (random() % 4 == 0)
                     slide.AddCell(x, y, z, true);
-    doc.UpdateAllViews(nullptr, HINT_SLIDE_RESEEDED, nullptr);
+    view.restartRun();
 }
 
-CDelays Measure(CMainFrame& frame, COstrelDoc& doc, COstrelView& view, bool worker)
+CDelays Measure(MainWindow& window, Document& doc, SlideView& view, bool worker)
 {
-    Seed(doc);
+    Seed(doc, view);
     QElapsedTimer clock;
     clock.start();
-    view.SimulationTick();
+    view.simulationTick();
     CDelays delays;
     delays.frameMs = double(clock.nsecsElapsed()) / 1e6;
     // The reference drives the same ticks from a timer on the window's thread.
     QTimer reference;
-    QObject::connect(&reference, &QTimer::timeout, [&] { view.SimulationTick(); });
+    QObject::connect(&reference, &QTimer::timeout, [&] { view.simulationTick(); });
     const auto start = [&]
     {
-        doc.Speed = 10;
+        SettingsValues values = doc.settingsValues();
+        values.speed = 10;
+        doc.configure(values);
         if (worker)
-            frame.SendCommand(ID_SIM_START);
+            view.start();
         else
             reference.start(10);
     };
-    QMenu* file = frame.menuBar()->actions().at(0)->menu();
+    QMenu* file = window.menuBar()->actions().at(0)->menu();
     for (int trial = 0; trial < TRIALS; ++trial)
     {
         start();
         Pause(50);
         const double menu =
-            PostedDelay([&] { file->popup(frame.mapToGlobal(QPoint(10, 10))); }, 7 * trial);
+            PostedDelay([&] { file->popup(window.mapToGlobal(QPoint(10, 10))); }, 7 * trial);
         file->hide();
         const double stop = PostedDelay(
             [&]
             {
-                frame.SendCommand(ID_SIM_STOP);
+                view.stop();
                 reference.stop();
             },
             11 * trial);
@@ -131,7 +131,7 @@ CDelays Measure(CMainFrame& frame, COstrelDoc& doc, COstrelView& view, bool work
         delays.stopMean += stop / TRIALS;
         delays.menuMax = std::max(delays.menuMax, menu);
         delays.stopMax = std::max(delays.stopMax, stop);
-        view.FinishTick();
+        view.finishTick();
     }
     return delays;
 }
@@ -154,19 +154,15 @@ int main(int argc, char** argv)
         return 1;
     qputenv("XDG_CONFIG_HOME", profile.path().toLocal8Bit());
     QApplication application(argc, argv);
-    COstrelApp app;
-    if (!app.InitInstance())
-        return 1;
-    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    auto* doc = frame ? dynamic_cast<COstrelDoc*>(frame->GetActiveDocument()) : nullptr;
-    auto* view = frame ? dynamic_cast<COstrelView*>(frame->GetActiveView()) : nullptr;
-    if (!doc || !view)
-        return 1;
-    frame->resize(1000, 800);
-    frame->SendCommand(ID_SIM_STOP);
-    const CDelays reference = Measure(*frame, *doc, *view, false);
-    const CDelays worker = Measure(*frame, *doc, *view, true);
-    std::printf("%d^3 box, %u cells; one frame takes %.0f ms\n", BOX, doc->m_slide.GetCellCount(),
+    MainWindow window;
+    window.show();
+    Document* doc = window.document();
+    SlideView* view = window.view();
+    window.resize(1000, 800);
+    view->stop();
+    const CDelays reference = Measure(window, *doc, *view, false);
+    const CDelays worker = Measure(window, *doc, *view, true);
+    std::printf("%d^3 box, %u cells; one frame takes %.0f ms\n", BOX, doc->slide().GetCellCount(),
                 worker.frameMs);
     std::printf("%-22s %12s %12s %12s %12s\n", "ticks", "menu mean", "menu max", "stop mean",
                 "stop max");

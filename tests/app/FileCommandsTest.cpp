@@ -2,17 +2,11 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "CommandIds.h"
-#include "DocTemplate.h"
 #include "FileDialogAnswer.h"
-#include "MainFrm.h"
-#include "OstrelApp.h"
-#include "OstrelDoc.h"
 #include "PatternSnapshot.h"
-#include "ProfileSandbox.h"
+#include "ProgramFixture.h"
 #include "RuleNotation.h"
 #include "RulesPanel.h"
-#include "StandardIds.h"
 #include "WhenModal.h"
 
 #include <QFileDialog>
@@ -24,35 +18,31 @@
 #include <memory>
 
 // Open, Save and Save As in the running program, and a file named on the command line.
-class FileCommandsTest : public QObject
+class FileCommandsTest : public QObject, protected CProgramFixture
 {
     Q_OBJECT
 
 private slots:
-    void init() { m_sandbox = std::make_unique<CProfileSandbox>(); }
-    void cleanup()
-    {
-        m_app.reset();
-        m_sandbox.reset();
-    }
+    void init() { StartProgram(); }
+    void cleanup() { StopProgram(); }
 
+    // As start-up does: the new document first, then the file named on the command line.
     void fileOnTheCommandLineIsOpened()
     {
         m_sandbox->Write("Speed", 90);
+        Trigger("new");
         const QString path = m_sandbox->WriteFile("ship.rle3", SHIP);
-        Start(path);
-        QCOMPARE(Frame()->windowTitle(), QString("ship.rle3 - Ostrel"));
-        QCOMPARE(Doc()->m_slide.GetCellCount(), 14u);
-        QCOMPARE(QString::fromStdString(FormatRule(GetRules(Doc()->m_slide))),
+        QVERIFY(m_window->openFile(path));
+        QCOMPARE(m_window->windowTitle(), QString("ship.rle3 - Ostrel"));
+        QCOMPARE(m_doc->slide().GetCellCount(), 14u);
+        QCOMPARE(QString::fromStdString(FormatRule(GetRules(m_doc->slide()))),
                  QString("3D4,7/5,8"));
-        QCOMPARE(Doc()->Speed, 90); // the new document's set-up ran first
-        const CRules shown = Frame()->GetRulesPanel()->GetBoxRules();
-        const CRules rules = GetRules(Doc()->m_slide);
-        QVERIFY(std::equal(std::begin(shown.mask), std::end(shown.mask), std::begin(rules.mask)));
+        QCOMPARE(m_doc->speed(), 90); // the new document's set-up ran first
+        QVERIFY(m_window->rulesPanel()->boxRules() == GetRules(m_doc->slide()));
     }
 
     // A file that was not read as a pattern never becomes the document's file.
-    void unreadableFileOnTheCommandLineIsNeverOverwritten()
+    void unreadableFileIsNeverOverwritten()
     {
         const QString path = m_sandbox->WriteFile("notes.txt", "Dear diary,\n");
         QString message;
@@ -62,10 +52,10 @@ private slots:
                 message = box->text();
                 box->button(QMessageBox::Ok)->click();
             });
-        Start(path);
+        QVERIFY(!m_window->openFile(path));
         QVERIFY2(message.contains("notes.txt") && message.contains("line 1"), qPrintable(message));
-        QCOMPARE(Frame()->windowTitle(), QString("The Game of Life in 3D - Ostrel"));
-        QVERIFY(Doc()->GetPathName().isEmpty());
+        QCOMPARE(m_window->windowTitle(), QString("The Game of Life in 3D - Ostrel"));
+        QVERIFY(m_doc->filePath().isEmpty());
 
         bool asked = false;
         WhenFileDialog(
@@ -74,14 +64,13 @@ private slots:
                 asked = true;
                 dialog->reject();
             });
-        Frame()->SendCommand(ID_FILE_SAVE);
+        Trigger("save");
         QVERIFY(asked);
         QCOMPARE(ReadFile(path), QByteArray("Dear diary,\n"));
     }
 
     void openOffersThePatternTypesAndReplacesTheSlide()
     {
-        Start();
         const QString path =
             m_sandbox->WriteFile("glider.rle", "#N Glider\nx = 3, y = 3, rule = B36/S23\n"
                                                "bob$2bo$3o!\n");
@@ -92,44 +81,73 @@ private slots:
                 offered = dialog->nameFilters();
                 AnswerFileDialog(dialog, path);
             });
-        QVERIFY(Frame()->SendCommand(ID_FILE_OPEN));
+        Trigger("open");
         QCOMPARE(offered, (QStringList{"3D Life patterns (*.rle3)", "2D Life patterns (*.rle)",
                                        "All files (*)"}));
-        QCOMPARE(Frame()->windowTitle(), QString("glider.rle - Ostrel"));
+        QCOMPARE(m_window->windowTitle(), QString("glider.rle - Ostrel"));
         int x, y, z;
-        Doc()->m_slide.GetDimensions(x, y, z);
+        m_doc->slide().GetDimensions(x, y, z);
         QCOMPARE((std::array{x, y, z}), (std::array{100, 100, 1}));
-        QCOMPARE(Doc()->m_slide.GetCellCount(), 5u);
-        QCOMPARE(QString::fromStdString(FormatRule(GetRules(Doc()->m_slide))), QString("B36/S23"));
+        QCOMPARE(m_doc->slide().GetCellCount(), 5u);
+        QCOMPARE(QString::fromStdString(FormatRule(GetRules(m_doc->slide()))), QString("B36/S23"));
     }
 
     // What is saved in the window opens again exactly; Save then writes to that file.
     void savedSlideOpensAgainExactly()
     {
-        Start();
-        Frame()->SendCommand(ID_SIM_STOP);
-        Frame()->SendCommand(ID_SLIDE_RANDOM);
-        const CPattern saved = PatternFromSlide(Doc()->m_slide);
+        Trigger("stop");
+        Trigger("random");
+        const CPattern saved = PatternFromSlide(m_doc->slide());
+        QStringList offered;
         WhenFileDialog(
-            [this](QFileDialog* dialog)
+            [&](QFileDialog* dialog)
             {
+                offered = dialog->nameFilters();
                 AnswerFileDialog(dialog, m_sandbox->Path() + "/mine"); // no suffix typed
             });
-        QVERIFY(Frame()->SendCommand(ID_FILE_SAVE_AS));
+        Trigger("saveAs");
+        QCOMPARE(offered, Document::fileFilters());
         const QString path = m_sandbox->Path() + "/mine.rle3";
-        QCOMPARE(Doc()->GetPathName(), path);
+        QCOMPARE(m_doc->filePath(), path);
+        QCOMPARE(m_window->windowTitle(), QString("mine.rle3 - Ostrel"));
 
-        Frame()->SendCommand(ID_SLIDE_2D);
-        Frame()->SendCommand(ID_SLIDE_ERASE);
-        QVERIFY(m_app->OpenDocumentFile(path));
-        QVERIFY(PatternFromSlide(Doc()->m_slide) == saved);
+        Trigger("preset2D");
+        Trigger("erase");
+        QVERIFY(m_window->openFile(path));
+        QVERIFY(PatternFromSlide(m_doc->slide()) == saved);
 
-        Frame()->SendCommand(ID_SLIDE_FILL);
-        QVERIFY(Frame()->SendCommand(ID_FILE_SAVE)); // no dialog this time
+        Trigger("fill");
+        bool asked = false;
+        WhenFileDialog(
+            [&asked](QFileDialog* dialog)
+            {
+                asked = true;
+                dialog->reject();
+            });
+        Trigger("save"); // no dialog this time
+        QTest::qWait(50);
+        QVERIFY(!asked);
         CPattern reread;
         CPatternError error;
         QVERIFY(ReadPatternFile(QFile::encodeName(path).toStdString(), reread, error));
-        QVERIFY(reread == PatternFromSlide(Doc()->m_slide));
+        QVERIFY(reread == PatternFromSlide(m_doc->slide()));
+    }
+
+    void failedSaveLeavesTheOldFileAndSaysSo()
+    {
+        const QString path = m_sandbox->WriteFile("flat.rle", "x = 3, y = 1\n3o!\n");
+        QVERIFY(m_window->openFile(path));
+        Trigger("preset3D"); // a 3D slide: no 2D file can hold it
+        QString message;
+        WhenModal<QMessageBox>(
+            [&message](QMessageBox* box)
+            {
+                message = box->text();
+                box->accept();
+            });
+        Trigger("save");
+        QVERIFY2(message.contains("flat.rle"), qPrintable(message));
+        QCOMPARE(ReadFile(path), QByteArray("x = 3, y = 1\n3o!\n"));
     }
 
 private:
@@ -138,19 +156,10 @@ private:
                                         "x=2 y=4 z=4 rule=3D4,7/5,8\n"
                                         "$bo$bo/bo$bo$bo$oo/oo$bo$bo$bo/$bo$bo!\n";
 
-    void Start(const QString& file = QString())
-    {
-        m_app = std::make_unique<COstrelApp>();
-        CCommandLineInfo info;
-        info.m_strFileName = file;
-        m_app->SetCommandLine(info);
-        QVERIFY(m_app->InitInstance());
-        QVERIFY(Frame() && Doc());
-    }
     // Calls `answer` with the file dialog once one shows; gives up after about two seconds.
     static void WhenFileDialog(std::function<void(QFileDialog*)> answer)
     {
-        auto* timer = new QTimer;
+        auto* timer = new QTimer(qApp); // the application takes it if no dialog ever comes
         auto tries = std::make_shared<int>(0);
         QObject::connect(timer, &QTimer::timeout, timer,
                          [timer, answer, tries]
@@ -169,20 +178,12 @@ private:
                          });
         timer->start(5);
     }
-    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
-    COstrelDoc* Doc() const
-    {
-        return dynamic_cast<COstrelDoc*>(m_app->GetDocTemplate()->GetDocument());
-    }
 
     static QByteArray ReadFile(const QString& path)
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    std::unique_ptr<CProfileSandbox> m_sandbox;
-    std::unique_ptr<COstrelApp> m_app;
 };
 
 QTEST_MAIN(FileCommandsTest)

@@ -4,7 +4,6 @@
 
 #pragma once
 
-#include "DialogTemplate.h"
 #include "KnownRules.h"
 #include "RuleSet.h"
 #include "RulesPanel.h"
@@ -36,16 +35,17 @@ inline SRules RulesOf(const CSlide& slide)
     return rules;
 }
 
-// The Life Rules panel's box `id`, or null.
-inline QAbstractButton* Box(const QWidget& panel, int id)
+// The Life Rules panel's box or button of that object name ("neighbor13", "birth3",
+// "death20", "commit"), or null.
+inline QAbstractButton* Box(const QWidget& panel, const QString& name)
 {
-    return qobject_cast<QAbstractButton*>(FindDlgItem(&panel, id));
+    return panel.findChild<QAbstractButton*>(name);
 }
 
-// The index in KnownRules() of the rule whose name starts with `name`, or -1.
+// The index in knownRules() of the rule whose name starts with `name`, or -1.
 inline int KnownRuleNamed(const QString& name)
 {
-    const auto& known = KnownRules();
+    const auto& known = knownRules();
     for (std::size_t i = 0; i < known.size(); ++i)
         if (known[i].name.startsWith(name))
             return static_cast<int>(i);
@@ -53,9 +53,9 @@ inline int KnownRuleNamed(const QString& name)
 }
 
 // Picks entry `index` of the panel's drop-down as a user does.
-inline void ChooseKnownRule(CRulesPanel& panel, int index)
+inline void ChooseKnownRule(RulesPanel& panel, int index)
 {
-    QComboBox* box = panel.GetKnownRulesBox();
+    QComboBox* box = panel.knownRulesBox();
     box->setCurrentIndex(index);
     emit box->activated(index);
 }

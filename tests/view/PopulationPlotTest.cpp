@@ -36,14 +36,14 @@ double MeanRow(const QImage& image, const QColor& colour, int from, int to, int 
     return count ? sum / count : -1;
 }
 
-QImage Paint(const CPopulationHistory* history)
+QImage paint(const PopulationHistory* history)
 {
-    CPopulationPlot plot;
+    PopulationPlot plot;
     plot.resize(400, 300);
-    plot.SetHistory(history);
+    plot.setHistory(history);
     QImage image(plot.size(), QImage::Format_RGB32);
     QPainter painter(&image);
-    plot.Paint(painter, image.rect());
+    plot.paint(painter, image.rect());
     return image;
 }
 } // namespace
@@ -56,40 +56,40 @@ class PopulationPlotTest : public QObject
 private slots:
     void historyKeepsTheLastGenerationsOfTheRun()
     {
-        CPopulationHistory history(5);
-        QVERIFY(history.IsEmpty());
-        QCOMPARE(history.Largest(), 0u);
-        history.Restart({10, 0, 0, 0});
-        history.Add({900, 1, 2, 3}); // generation 1: the largest until it drops out
+        PopulationHistory history(5);
+        QVERIFY(history.isEmpty());
+        QCOMPARE(history.largest(), 0u);
+        history.restart({10, 0, 0, 0});
+        history.add({900, 1, 2, 3}); // generation 1: the largest until it drops out
         for (std::uint32_t g = 2; g <= 7; ++g)
-            history.Add({g * 10, g, g, g});
-        QCOMPARE(history.Size(), std::size_t(5));
-        QCOMPARE(history.FirstGeneration(), std::uint64_t(3));
-        QCOMPARE(history.At(0), (CGenerationCounts{30, 3, 3, 3}));
-        QCOMPARE(history.At(4), (CGenerationCounts{70, 7, 7, 7}));
-        QCOMPARE(history.Largest(), 70u);
-        history.Restart({5, 6, 7, 8});
-        QCOMPARE(history.Size(), std::size_t(1));
-        QCOMPARE(history.FirstGeneration(), std::uint64_t(0));
-        QCOMPARE(history.Largest(), 8u);
-        QCOMPARE(CPopulationHistory(0).Length(), std::size_t(1)); // never without room
+            history.add({g * 10, g, g, g});
+        QCOMPARE(history.size(), std::size_t(5));
+        QCOMPARE(history.firstGeneration(), std::uint64_t(3));
+        QCOMPARE(history.at(0), (GenerationCounts{30, 3, 3, 3}));
+        QCOMPARE(history.at(4), (GenerationCounts{70, 7, 7, 7}));
+        QCOMPARE(history.largest(), 70u);
+        history.restart({5, 6, 7, 8});
+        QCOMPARE(history.size(), std::size_t(1));
+        QCOMPARE(history.firstGeneration(), std::uint64_t(0));
+        QCOMPARE(history.largest(), 8u);
+        QCOMPARE(PopulationHistory(0).length(), std::size_t(1)); // never without room
     }
 
     // A rising population and falling deaths, after the history has scrolled: each line
     // runs across the plot the way its values go, the others lie along the bottom.
     void seriesAreDrawnWhereTheirValuesAre()
     {
-        CPopulationHistory history(100);
-        history.Restart({0, 0, 0, 0});
+        PopulationHistory history(100);
+        history.restart({0, 0, 0, 0});
         for (std::uint32_t g = 1; g < 150; ++g)
         {
             const std::uint32_t step = g < 50 ? 0 : g - 50;
-            history.Add({step * 10, 0, 0, 1000 - step * 10});
+            history.add({step * 10, 0, 0, 1000 - step * 10});
         }
-        const QImage image = Paint(&history);
+        const QImage image = paint(&history);
         const int top = 40; // below the legend
-        const QColor population = CPopulationPlot::SeriesColour(0);
-        const QColor deaths = CPopulationPlot::SeriesColour(3);
+        const QColor population = PopulationPlot::seriesColour(0);
+        const QColor deaths = PopulationPlot::seriesColour(3);
         const double populationLeft = MeanRow(image, population, 60, 150, top);
         const double populationRight = MeanRow(image, population, 250, 380, top);
         const double deathsLeft = MeanRow(image, deaths, 60, 150, top);
@@ -100,18 +100,18 @@ private slots:
         QVERIFY2(deathsRight - deathsLeft > 100,
                  qPrintable(QString("%1 %2").arg(deathsLeft).arg(deathsRight)));
         // The zero lines of births and stable cells lie low.
-        QVERIFY(MeanRow(image, CPopulationPlot::SeriesColour(1), 60, 380, top) > 230);
+        QVERIFY(MeanRow(image, PopulationPlot::seriesColour(1), 60, 380, top) > 230);
     }
 
     void withoutHistoryOnlyTheFrameIsDrawn()
     {
-        const CPopulationHistory empty;
-        for (const CPopulationHistory* history :
-             {&empty, static_cast<const CPopulationHistory*>(nullptr)})
+        const PopulationHistory empty;
+        for (const PopulationHistory* history :
+             {&empty, static_cast<const PopulationHistory*>(nullptr)})
         {
-            const QImage image = Paint(history);
-            for (int series = 0; series < CPopulationPlot::SERIES_COUNT; ++series)
-                QCOMPARE(MeanRow(image, CPopulationPlot::SeriesColour(series), 0, 400, 40), -1.0);
+            const QImage image = paint(history);
+            for (int series = 0; series < PopulationPlot::SERIES_COUNT; ++series)
+                QCOMPARE(MeanRow(image, PopulationPlot::seriesColour(series), 0, 400, 40), -1.0);
         }
     }
 };
