@@ -20,6 +20,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -533,8 +534,13 @@ void MainWindow::commitRules()
 
 bool MainWindow::openFile(const QString& path)
 {
+    return openLocalFile(QFile::encodeName(path));
+}
+
+bool MainWindow::openLocalFile(const QByteArray& path)
+{
     QString error;
-    if (m_document->open(path, &error))
+    if (m_document->openLocal(path, &error))
         return true;
     showMessage(error);
     return false;
@@ -550,9 +556,14 @@ void MainWindow::open()
 
 bool MainWindow::save()
 {
-    if (m_document->filePath().isEmpty())
+    const QByteArray path = m_document->localFilePath();
+    if (path.isEmpty())
         return saveAs();
-    return saveTo(m_document->filePath());
+    QString error;
+    if (m_document->saveLocal(path, &error))
+        return true;
+    showMessage(error);
+    return false;
 }
 
 bool MainWindow::saveAs()

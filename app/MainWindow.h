@@ -53,6 +53,8 @@ public:
     // Opens a pattern file into the document; one that cannot be read is told and leaves the
     // document as it was.
     bool openFile(const QString& path);
+    // As openFile, for a name taken as the system's bytes (the command line's).
+    bool openLocalFile(const QByteArray& path);
     // A command or a tick failed: the simulation stops, the picture shows the slide as the
     // failure left it, and the user is told; short of memory, in those words.
     void reportFailure(std::exception_ptr error, bool tick);

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         window.show();
         // Opened into the new document: one that cannot be read leaves it after its message.
         if (!commandLine.file.isEmpty())
-            window.openFile(QFile::decodeName(commandLine.file));
+            window.openLocalFile(commandLine.file);
         return application.exec();
     }
     catch (const std::exception& error)

@@ -7,6 +7,8 @@
 #include "DisplayDefaults.h"
 #include "DrawStyle.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 Document::Document(QObject* parent)
@@ -29,7 +31,7 @@ void Document::newDocument()
     // Clears the cells of the previous document and the edge markers of the size changes.
     m_slide.EraseAll();
     m_slide.RandomCluster(true);
-    setFile(QString());
+    setFile(QByteArray());
     emit rulesChanged(GetRules(m_slide));
     emit started();
 }
@@ -107,9 +109,18 @@ void Document::settleCounters()
     m_slide.m_stable = m_slide.GetCellCount();
 }
 
-void Document::setFile(const QString& path)
+void Document::setFile(const QByteArray& path)
 {
-    m_filePath = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    m_title = path.isEmpty() ? tr("The Game of Life in 3D") : QFileInfo(path).fileName();
+    // Made absolute as bytes: a round trip through QString would change a name that is not
+    // text in the system's encoding.
+    m_localPath = path;
+    if (!path.isEmpty() && !path.startsWith('/'))
+        m_localPath = QFile::encodeName(QDir::currentPath()) + '/' + path;
+    m_title = path.isEmpty() ? tr("The Game of Life in 3D") : QFileInfo(filePath()).fileName();
     emit titleChanged(m_title);
+}
+
+QString Document::filePath() const
+{
+    return QFile::decodeName(m_localPath);
 }

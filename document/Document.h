@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "Slide.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,10 @@ public:
 
     // "The Game of Life in 3D" for a new document, else the name of its file.
     QString title() const { return m_title; }
-    // The file the document was read from or saved to; empty for a new document.
-    QString filePath() const { return m_filePath; }
+    // The file the document was read from or saved to; empty for a new document. Shown as
+    // text; localFilePath() is the name as the system's bytes, which need not be text.
+    QString filePath() const;
+    QByteArray localFilePath() const { return m_localPath; }
 
     // The nine configured values: the display settings, the box and the limits.
     SettingsValues settingsValues() const;
@@ -52,9 +55,12 @@ public:
     // Replaces the slide's size, rules and cells by the file's; the settings stay as they
     // are. False, with the slide as it was and the reason, when the file cannot be read.
     bool open(const QString& path, QString* error);
+    // As open, for a name taken as the system's bytes (the command line's).
+    bool openLocal(const QByteArray& path, QString* error);
     // Writes the slide in the format its name's extension names (.rle3 otherwise); false,
     // with the old file whole and the reason, when it cannot.
     bool save(const QString& path, QString* error);
+    bool saveLocal(const QByteArray& path, QString* error);
 
     static constexpr std::int32_t DEFAULT_SPEED = 60;
     static constexpr int PRESET_SIZE = 100;
@@ -83,7 +89,7 @@ signals:
     void titleChanged(const QString& title);
 
 private:
-    void setFile(const QString& path);
+    void setFile(const QByteArray& path);
     // After a change of the whole slide between steps, the counters describe the slide as it
     // now stands: every cell stays, none is born or dies.
     void settleCounters();
@@ -95,5 +101,5 @@ private:
     std::uint32_t m_farColor = 0;
     std::uint32_t m_nearColor = 0;
     QString m_title;
-    QString m_filePath;
+    QByteArray m_localPath;
 };

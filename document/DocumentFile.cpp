@@ -12,14 +12,6 @@
 #include <new>
 #include <string>
 
-namespace
-{
-std::string localPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-} // namespace
-
 QStringList Document::fileFilters()
 {
     return {tr("3D Life patterns (*.rle3)"), tr("2D Life patterns (*.rle)"), tr("All files (*)")};
@@ -27,12 +19,17 @@ QStringList Document::fileFilters()
 
 bool Document::open(const QString& path, QString* error)
 {
+    return openLocal(QFile::encodeName(path), error);
+}
+
+bool Document::openLocal(const QByteArray& path, QString* error)
+{
     // A refused file, or a box that does not fit in memory, leaves the slide, its rules and
     // the document's file as they were.
     CPatternError readError;
-    if (!OpenPatternFile(localPath(path), m_slide, readError))
+    if (!OpenPatternFile(path.toStdString(), m_slide, readError))
     {
-        const QString file = QDir::toNativeSeparators(path);
+        const QString file = QDir::toNativeSeparators(QFile::decodeName(path));
         const QString why = QString::fromStdString(readError.message);
         *error = readError.line > 0 ? tr("Cannot open %1:\nline %2, column %3: %4.")
                                           .arg(file)
@@ -51,10 +48,15 @@ bool Document::open(const QString& path, QString* error)
 
 bool Document::save(const QString& path, QString* error)
 {
-    const QString file = QDir::toNativeSeparators(path);
+    return saveLocal(QFile::encodeName(path), error);
+}
+
+bool Document::saveLocal(const QByteArray& path, QString* error)
+{
+    const QString file = QDir::toNativeSeparators(QFile::decodeName(path));
     // Any other name gets the 3D format, which holds every slide.
     CPatternFormat format = CPatternFormat::Rle3;
-    PatternFormatFromPath(localPath(path), format);
+    PatternFormatFromPath(path.toStdString(), format);
     std::string why;
     if (!CanWritePattern(m_slide, format, why))
     {
@@ -65,7 +67,7 @@ bool Document::save(const QString& path, QString* error)
     // until the new one is complete.
     try
     {
-        if (SavePatternFile(m_slide, localPath(path), format, why))
+        if (SavePatternFile(m_slide, path.toStdString(), format, why))
         {
             setFile(path);
             return true;

@@ -12,6 +12,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -355,6 +358,41 @@ private slots:
         other.newDocument();
         QVERIFY(other.open(path, &error));
         QVERIFY(PatternFromSlide(other.slide()) == PatternFromSlide(m_doc->slide()));
+    }
+
+    // Names from the command line are the system's bytes, which need not be UTF-8: the file
+    // is opened, and saved again, under exactly those bytes.
+    void namesThatAreNotTextAreKeptAsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.rle3");
+        QTest::newRow("no text at all") << QByteArray("\xff\xfe.rle3");
+    }
+    void namesThatAreNotTextAreKeptAsBytes()
+    {
+        QFETCH(QByteArray, name);
+        const std::filesystem::path folder = (m_sandbox->Path() + "/bytes").toStdString();
+        std::filesystem::create_directories(folder);
+        const QByteArray path = QByteArray::fromStdString(folder.string()) + '/' + name;
+        {
+            std::ofstream file(path.toStdString());
+            file << "3D version=1 size=10 box=10,10,10\nx=3 y=1 z=1 rule=3D5..7/6\n3o!\n";
+        }
+        QString error;
+        QVERIFY2(m_doc->openLocal(path, &error), qPrintable(error));
+        QCOMPARE(m_doc->slide().GetCellCount(), 3u);
+        QCOMPARE(m_doc->localFilePath(), path);
+        m_doc->randomize();
+        QVERIFY2(m_doc->saveLocal(m_doc->localFilePath(), &error), qPrintable(error));
+        // Saved over the file read, not beside it under a mended name.
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(folder),
+                               std::filesystem::directory_iterator()),
+                 1);
+        Document other;
+        other.newDocument();
+        QVERIFY2(other.openLocal(path, &error), qPrintable(error));
+        QVERIFY(PatternFromSlide(other.slide()) == PatternFromSlide(m_doc->slide()));
+        std::filesystem::remove_all(folder);
     }
 
     void saveThatCannotBeWrittenKeepsTheOldFile()
