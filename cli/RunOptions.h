@@ -49,6 +49,9 @@ struct CRunOptions
     std::uint32_t color1 = DEFAULT_FAR_COLOR;
     std::uint32_t color2 = DEFAULT_NEAR_COLOR;
 
+    std::string video; // .mp4, .webm or .mkv
+    int fps = 30;
+
     std::string save;
     bool quiet = false;
 };
@@ -76,3 +79,4 @@ CRunCommandLine ParseRunCommandLine(const QStringList& arguments);
 
 // The largest picture side: a run keeps two pictures of 4 bytes a pixel, 512 MB at most.
 constexpr int MAX_IMAGE_SIDE = 8192;
+constexpr int MAX_FPS = 1000;
