@@ -40,9 +40,12 @@ struct CVideo
 QImage ToImage(SwsContext*& scaler, const AVFrame* frame)
 {
     QImage image(frame->width, frame->height, QImage::Format_RGB32);
+    // A pixel the conversion leaves out shows as magenta.
+    image.fill(0xff00ff);
     scaler = sws_getCachedContext(
         scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-        frame->width, frame->height, AV_PIX_FMT_0RGB32, SWS_POINT, nullptr, nullptr, nullptr);
+        frame->width, frame->height, AV_PIX_FMT_0RGB32,
+        SWS_POINT | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     std::uint8_t* rows = image.bits();
     const int stride = static_cast<int>(image.bytesPerLine());
     sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, &rows, &stride);
@@ -144,9 +147,9 @@ void RunVideoTest::FramesAreThePictures_data()
     QTest::addColumn<double>("meanDifference"); // at most
     // H.264 needs even sides: a black column and row are added.
     QTest::newRow("mp4") << "run.mp4"
-                         << "h264" << true << 162 << 122 << 6.0;
+                         << "h264" << true << 162 << 122 << 3.0;
     QTest::newRow("webm") << "run.webm"
-                          << "vp9" << false << 161 << 121 << 6.0;
+                          << "vp9" << false << 161 << 121 << 3.0;
     QTest::newRow("mkv with --png") << "run.mkv"
                                     << "ffv1" << true << 161 << 121 << 0.0;
     QTest::newRow("mkv alone") << "run.MKV"
@@ -165,8 +168,9 @@ void RunVideoTest::FramesAreThePictures()
     QVERIFY(dir.isValid());
     const QString video = dir.filePath(name);
     const QString pictures = dir.filePath(QStringLiteral("pictures"));
-    const QStringList run = {"--seed",  "21",      "--generations", "6", "--every", "2",
-                             "--image", "161x121", "--zoom",        "5", "--quiet"};
+    const QStringList run = {"--seed", "21",      "--preset", "2d",      "--generations",
+                             "6",      "--every", "2",        "--image", "161x121",
+                             "--zoom", "14",      "--quiet"};
     CRunOutput output = RunOstrelRun(run + QStringList{"--video", video, "--fps", "12"} +
                                      (withPng ? QStringList{"--png", pictures} : QStringList{}));
     QVERIFY2(output.code == 0, output.err.constData());
@@ -202,7 +206,7 @@ void RunVideoTest::FramesAreThePictures()
         if (i > 0)
             QVERIFY(difference < MeanDifference(frame, Picture(pictures, 2 * i - 2)));
         // The added margin is black.
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < height && width > picture.width(); ++y)
             QVERIFY(qGray(frame.pixel(width - 1, y)) < 24);
     }
 }
