@@ -29,6 +29,16 @@ namespace
 // between the two.
 constexpr std::size_t CHUNK_BYTES = 1 << 17;
 
+// ISA-L's vector code returns with the upper halves of the vector registers in use; until they
+// are cleared, the plain SSE code that runs next on the thread (libswscale's packing, zlib)
+// takes about three times as long.
+void ClearUpperVectorState()
+{
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx)
+        asm volatile("vzeroupper" ::: "memory");
+}
+
 void PutBigEndian(unsigned char* out, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -47,6 +57,7 @@ void EndChunk(std::vector<unsigned char>& out, std::size_t start)
     const std::size_t size = out.size() - start - 8;
     PutBigEndian(out.data() + start, static_cast<std::uint32_t>(size));
     PutBigEndian(out, crc32_gzip_refl(0, out.data() + start + 4, size + 4));
+    ClearUpperVectorState();
 }
 
 std::size_t BeginChunk(std::vector<unsigned char>& out, const char* type)
@@ -109,6 +120,7 @@ bool Deflate(const CRasterSurface& surface, std::vector<unsigned char>& out)
                 static_cast<std::uint32_t>(std::min<std::size_t>(out.size() - written, UINT32_MAX));
             // Only misuse of the stream fails, and this one is set up in full above.
             isal_deflate(&stream);
+            ClearUpperVectorState();
             written = static_cast<std::size_t>(stream.next_out - out.data());
         } while (stream.avail_in > 0 ||
                  (stream.end_of_stream && stream.internal_state.state != ZSTATE_END));

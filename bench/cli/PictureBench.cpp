@@ -44,12 +44,18 @@ void Pack(SwsContext* packer, const CRasterSurface& surface, std::vector<unsigne
         raw[static_cast<std::size_t>(y) * line] = 0;
 }
 
-std::size_t Zlib(const std::vector<unsigned char>& raw, std::vector<unsigned char>& out)
+// One stream kept for all pictures, as an encoder of many pictures would keep it.
+std::size_t Zlib(z_stream& stream, const std::vector<unsigned char>& raw,
+                 std::vector<unsigned char>& out)
 {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    out.resize(size);
-    compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1);
-    return size;
+    deflateReset(&stream);
+    out.resize(deflateBound(&stream, static_cast<uLong>(raw.size())));
+    stream.next_in = const_cast<unsigned char*>(raw.data());
+    stream.avail_in = static_cast<uInt>(raw.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    return stream.total_out;
 }
 
 std::size_t Libdeflate(libdeflate_compressor* compressor, const std::vector<unsigned char>& raw,
@@ -63,6 +69,8 @@ void EncodePicture(benchmark::State& state, bool full)
 {
     const CRasterSurface surface = BenchPicture(full);
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    z_stream zstream = {};
+    deflateInit(&zstream, 1);
     SwsContext* packer =
         sws_getContext(kPictureSide, kPictureSide, AV_PIX_FMT_0RGB32, kPictureSide, kPictureSide,
                        AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
@@ -79,7 +87,7 @@ void EncodePicture(benchmark::State& state, bool full)
 
         start = CClock::now();
         Pack(packer, surface, raw);
-        zlibBytes = Zlib(raw, out);
+        zlibBytes = Zlib(zstream, raw, out);
         zlib += Since(start);
 
         start = CClock::now();
@@ -88,6 +96,7 @@ void EncodePicture(benchmark::State& state, bool full)
         libdeflate += Since(start);
     }
     libdeflate_free_compressor(compressor);
+    deflateEnd(&zstream);
     sws_freeContext(packer);
     const double runs = static_cast<double>(state.iterations());
     state.counters["vs_zlib"] = zlib / ours;
