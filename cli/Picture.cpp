@@ -74,7 +74,7 @@ struct CScalerDeleter
 };
 
 // The scan lines, each a filter byte of 0 and the pixels' R, G, B, in zlib framing, appended
-// to `out`. libswscale packs the pixels, faster than a plain loop of ours.
+// to `out`. libswscale packs the pixels.
 bool Deflate(const CRasterSurface& surface, std::vector<unsigned char>& out)
 {
     const int width = surface.Width();
