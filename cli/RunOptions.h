@@ -77,6 +77,7 @@ QString RunUsage();
 // Reads the arguments, the program's name first. Every refusal names the option or value.
 CRunCommandLine ParseRunCommandLine(const QStringList& arguments);
 
-// The largest picture side: a run keeps two pictures of 4 bytes a pixel, 512 MB at most.
+// The largest picture side: a run keeps two pictures of 4 bytes a pixel, 512 MB at most, and
+// a video two more.
 constexpr int MAX_IMAGE_SIDE = 8192;
 constexpr int MAX_FPS = 1000;
