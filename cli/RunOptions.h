@@ -78,6 +78,6 @@ QString RunUsage();
 CRunCommandLine ParseRunCommandLine(const QStringList& arguments);
 
 // The largest picture side: a run keeps two pictures of 4 bytes a pixel, 512 MB at most, and
-// a video two more.
+// a video two more and its encoder's frames.
 constexpr int MAX_IMAGE_SIDE = 8192;
 constexpr int MAX_FPS = 1000;
