@@ -5,14 +5,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CRasterSurface;
 
+// The surface's pixels as an RGB PNG file in memory: no row filters, deflated by ISA-L at its
+// fastest level. Built for speed over size; empty if the surface is, or memory runs out.
+std::vector<unsigned char> EncodePicture(const CRasterSurface& surface);
+
 // Writes the surface's pixels as an RGB PNG file; on failure returns false with the reason.
-// Built for speed over size, for pictures that are mostly black: no row filters, and deflate
-// with repeats of black runs, of the pixel to the left and of the row above only, in codes
-// made for each stretch of the picture; a very large picture is compressed in bands on threads
-// of their own, joined into one stream.
 bool WritePicture(const CRasterSurface& surface, const std::string& path, std::string& error);
 
 // The picture of a generation inside the folder: dir/gen-000123.png.

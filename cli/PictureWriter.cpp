@@ -32,15 +32,8 @@ CRunResult WriteInBackground(const CRasterSurface* surface, const std::string& p
 } // namespace
 
 CPictureWriter::CPictureWriter(const CRunOptions& options)
-    : m_dir(options.pngDir), m_surface(options.imageWidth, options.imageHeight)
+    : m_dir(options.pngDir), m_painter(options), m_surface(options.imageWidth, options.imageHeight)
 {
-    m_renderer.BuildGradient(options.color1, options.color2);
-    m_params.angleX = options.angleX;
-    m_params.angleY = options.angleY;
-    m_params.zoom = options.zoom;
-    m_params.width = options.imageWidth;
-    m_params.height = options.imageHeight;
-    m_params.cellType = options.style;
 }
 
 CPictureWriter::~CPictureWriter()
@@ -56,7 +49,7 @@ CRunResult CPictureWriter::Write(CSlide& slide, std::int64_t generation)
     CRunResult result = Finish();
     if (result.code != RUN_OK)
         return result;
-    m_renderer.RenderSlide(slide, m_params, m_surface);
+    m_painter.Paint(slide, m_surface);
     std::string path = PictureName(m_dir, generation);
     try
     {

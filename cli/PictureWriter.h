@@ -4,8 +4,8 @@
 
 #pragma once
 
+#include "PicturePainter.h"
 #include "RasterSurface.h"
-#include "Renderer.h"
 #include "RunDriver.h"
 
 #include <cstdint>
@@ -32,11 +32,12 @@ public:
     CRunResult Write(CSlide& slide, std::int64_t generation);
     // Waits for the writes under way; reports the first that failed.
     CRunResult Finish();
+    // The picture last painted; the write under way only reads it.
+    const CRasterSurface& Picture() const { return m_surface; }
 
 private:
     std::string m_dir;
-    CRenderer m_renderer;
-    CRenderParams m_params{};
+    CPicturePainter m_painter;
     CRasterSurface m_surface;
     std::future<CRunResult> m_writing;
 };

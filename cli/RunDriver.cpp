@@ -10,6 +10,7 @@
 #include "Progress.h"
 #include "RunSetup.h"
 #include "Slide.h"
+#include "VideoWriter.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +198,7 @@ CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter&
                           const CRunStop* stop)
 {
     std::optional<CPictureWriter> pictures;
+    std::optional<CVideoWriter> video;
     CProgressLine progress(!options.quiet && isatty(STDERR_FILENO), options.generations);
     CAutoSpawn spawn;
     CRunResult result;
@@ -221,6 +223,12 @@ CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter&
                                         std::to_string(options.imageHeight)};
             }
         }
+        if (!options.video.empty())
+        {
+            CRunResult opened = video.emplace(options).Open();
+            if (opened.code != RUN_OK)
+                return opened;
+        }
         for (;; ++generation)
         {
             double stepMs = 0.0;
@@ -242,6 +250,13 @@ CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter&
                 if (result.code != RUN_OK)
                     break;
             }
+            // The PNG writer's picture, when there is one, is not painted twice.
+            if (video && generation % options.every == 0)
+            {
+                result = video->Write(slide, pictures ? &pictures->Picture() : nullptr);
+                if (result.code != RUN_OK)
+                    break;
+            }
             progress.Update(generation, slide.GetCellCount());
             const int signal = csv.IsBroken() ? SIGPIPE : stop ? stop->signal : 0;
             if (signal != 0)
@@ -254,6 +269,8 @@ CRunResult RunGenerations(const CRunOptions& options, CSlide& slide, CCsvWriter&
         }
         if (pictures)
             Merge(result, pictures->Finish());
+        if (video)
+            Merge(result, video->Finish());
     }
     catch (const std::bad_alloc&)
     {

@@ -6,6 +6,7 @@
 
 #include "ArgumentBytes.h"
 #include "PatternFile.h"
+#include "VideoFormat.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,6 +61,10 @@ const COptionEntry OPTION_TABLE[] = {
     {"png", "DIR",
      QT_TRANSLATE_NOOP("ostrel_run", "Write a picture every --every generations as "
                                      "DIR/gen-000123.png.")},
+    {"video", "FILE",
+     QT_TRANSLATE_NOOP("ostrel_run", "Write the same pictures as --png, a frame each, as a video: "
+                                     ".mp4 H.264, .webm VP9, .mkv lossless FFV1.")},
+    {"fps", "N", QT_TRANSLATE_NOOP("ostrel_run", "Frames a second of the video (30).")},
     {"every", "K", QT_TRANSLATE_NOOP("ostrel_run", "Generations between pictures (1).")},
     {"image", "WxH", QT_TRANSLATE_NOOP("ostrel_run", "Picture size in pixels (1000x1000).")},
     {"angle", "X,Y", QT_TRANSLATE_NOOP("ostrel_run", "View angles in degrees (140,45).")},
@@ -220,6 +225,19 @@ QString CValueReader::ReadAll()
         o.pngDir = EncodeArgument(Value("png"));
         if (o.pngDir.empty())
             return Bad("png", Tr("expected a folder name"));
+    }
+    if (Has("video"))
+    {
+        o.video = EncodeArgument(Value("video"));
+        if (VideoFormatFromPath(o.video) == EVideoFormat::None)
+            return Bad("video", Tr("the name must end in .mp4, .webm or .mkv"));
+    }
+    if (Has("fps"))
+    {
+        const auto n = ToInteger(Value("fps"), 1, MAX_FPS);
+        if (!n)
+            return Bad("fps", Tr("expected a whole number from 1 to %1").arg(MAX_FPS));
+        o.fps = static_cast<int>(*n);
     }
     if (Has("every"))
     {

@@ -50,6 +50,9 @@ struct CRunOptions
     std::uint32_t color1 = DEFAULT_FAR_COLOR;
     std::uint32_t color2 = DEFAULT_NEAR_COLOR;
 
+    std::string video; // .mp4, .webm or .mkv
+    int fps = 30;
+
     std::string save;
     bool wrap = false;
     bool quiet = false;
@@ -76,5 +79,7 @@ QString RunUsage();
 // Reads the arguments, the program's name first. Every refusal names the option or value.
 CRunCommandLine ParseRunCommandLine(const QStringList& arguments);
 
-// The largest picture side: a run keeps two pictures of 4 bytes a pixel, 512 MB at most.
+// The largest picture side: a run keeps two pictures of 4 bytes a pixel, 512 MB at most, and
+// a video two more and its encoder's frames.
 constexpr int MAX_IMAGE_SIDE = 8192;
+constexpr int MAX_FPS = 1000;

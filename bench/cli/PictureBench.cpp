@@ -2,106 +2,112 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The pictures' encoder against zlib's fastest level on the same 1000 x 1000 pictures, both
-// timed in this run: "vs_zlib" is zlib's time over ours, "bytes" and "zlib_bytes" the sizes.
-// zlib gets the scan lines ready made, as the earlier encoder built them.
+// The pictures' PNG encoding, ISA-L at level 1, against zlib's fastest level and libdeflate's
+// level 1 on the same 1000 x 1000 pictures, all timed in this run from the surface's pixels
+// to the zlib stream: the peers get their scan lines packed the same way, and that packing is
+// timed with them. "vs_zlib" and "vs_libdeflate" are their times over ours; "bytes",
+// "zlib_bytes" and "libdeflate_bytes" the sizes (ours the whole file).
 #include <benchmark/benchmark.h>
 
+extern "C"
+{
+#include <libswscale/swscale.h>
+}
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <vector>
 
-#include "PictureDeflate.h"
-#include "RasterSurface.h"
-#include "Renderer.h"
-#include "Slide.h"
+#include "Picture.h"
+#include "RunPictures.h"
 
 namespace
 {
-constexpr int kSide = 1000;
+using CClock = std::chrono::steady_clock;
 
-// A mostly black picture: a loose cloud in the middle of a large box. A full one: a dense
-// block zoomed in until it covers the picture.
-CRasterSurface Picture(bool full)
+double Since(CClock::time_point start)
 {
-    const int box = full ? 60 : 300;
-    CSlide slide(box, box, box);
-    slide.EraseAll();
-    std::srand(3);
-    const int cells = full ? 150000 : 20000;
-    const int spread = full ? box : 100;
-    const int from = (box - spread) / 2;
-    for (int i = 0; i < cells; ++i)
-        slide.AddCell(from + std::rand() % spread, from + std::rand() % spread,
-                      from + std::rand() % spread, true);
-    CRenderer renderer;
-    renderer.BuildGradient(0x00ff0000, 0x0000ffff);
-    CRasterSurface surface(kSide, kSide);
-    const CRenderParams params{140, 45, full ? 14.0 : 1.0, kSide, kSide, 0};
-    renderer.RenderSlide(slide, params, surface);
-    return surface;
+    return std::chrono::duration<double>(CClock::now() - start).count();
 }
 
-std::vector<unsigned char> ScanLines(const CRasterSurface& surface)
+// The scan lines as ours are packed, by libswscale, in one go.
+void Pack(SwsContext* packer, const CRasterSurface& surface, std::vector<unsigned char>& raw)
 {
-    const std::size_t line = 1 + 3 * static_cast<std::size_t>(kSide);
-    std::vector<unsigned char> raw(line * kSide);
-    for (int y = 0; y < kSide; ++y)
-    {
-        unsigned char* out = raw.data() + line * static_cast<std::size_t>(y);
-        const std::uint32_t* row = surface.Pixels() + static_cast<std::size_t>(y) * kSide;
-        *out++ = 0;
-        for (int x = 0; x < kSide; ++x)
-        {
-            *out++ = static_cast<unsigned char>(row[x] >> 16);
-            *out++ = static_cast<unsigned char>(row[x] >> 8);
-            *out++ = static_cast<unsigned char>(row[x]);
-        }
-    }
-    return raw;
+    const int line = 1 + 3 * kPictureSide;
+    raw.resize(static_cast<std::size_t>(line) * kPictureSide);
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(surface.Pixels());
+    const int pixelStride = 4 * kPictureSide;
+    std::uint8_t* rows = raw.data() + 1;
+    sws_scale(packer, &pixels, &pixelStride, 0, kPictureSide, &rows, &line);
+    for (int y = 0; y < kPictureSide; ++y)
+        raw[static_cast<std::size_t>(y) * line] = 0;
 }
 
-std::size_t ZlibFastest(const std::vector<unsigned char>& raw, std::vector<unsigned char>& out)
+// One stream kept for all pictures, as an encoder of many pictures would keep it.
+std::size_t Zlib(z_stream& stream, const std::vector<unsigned char>& raw,
+                 std::vector<unsigned char>& out)
 {
-    z_stream stream = {};
-    deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    out.resize(deflateBound(&stream, raw.size()));
+    deflateReset(&stream);
+    out.resize(deflateBound(&stream, static_cast<uLong>(raw.size())));
     stream.next_in = const_cast<unsigned char*>(raw.data());
     stream.avail_in = static_cast<uInt>(raw.size());
     stream.next_out = out.data();
     stream.avail_out = static_cast<uInt>(out.size());
     deflate(&stream, Z_FINISH);
-    const std::size_t size = stream.total_out;
-    deflateEnd(&stream);
-    return size;
+    return stream.total_out;
+}
+
+std::size_t Libdeflate(libdeflate_compressor* compressor, const std::vector<unsigned char>& raw,
+                       std::vector<unsigned char>& out)
+{
+    out.resize(libdeflate_zlib_compress_bound(compressor, raw.size()));
+    return libdeflate_zlib_compress(compressor, raw.data(), raw.size(), out.data(), out.size());
 }
 
 void EncodePicture(benchmark::State& state, bool full)
 {
-    const CRasterSurface surface = Picture(full);
-    const std::vector<unsigned char> raw = ScanLines(surface);
-    std::vector<unsigned char> zlibOut;
-    std::size_t zlibBytes = 0, bytes = 0;
-    double ours = 0, zlib = 0;
+    const CRasterSurface surface = BenchPicture(full);
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    z_stream zstream = {};
+    deflateInit(&zstream, 1);
+    SwsContext* packer =
+        sws_getContext(kPictureSide, kPictureSide, AV_PIX_FMT_0RGB32, kPictureSide, kPictureSide,
+                       AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+    std::vector<unsigned char> raw, out;
+    std::size_t bytes = 0, zlibBytes = 0, libdeflateBytes = 0;
+    double ours = 0, zlib = 0, libdeflate = 0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
-        const CDeflatedRows rows = DeflateRows(surface.Pixels(), kSide, 0, kSide, true);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        bytes = rows.deflated.size();
-        ours += took.count();
-        state.SetIterationTime(took.count());
-        const auto zlibStart = std::chrono::steady_clock::now();
-        zlibBytes = ZlibFastest(raw, zlibOut);
-        zlib += std::chrono::duration<double>(std::chrono::steady_clock::now() - zlibStart).count();
+        auto start = CClock::now();
+        bytes = EncodePicture(surface).size();
+        const double took = Since(start);
+        ours += took;
+        state.SetIterationTime(took);
+
+        start = CClock::now();
+        Pack(packer, surface, raw);
+        zlibBytes = Zlib(zstream, raw, out);
+        zlib += Since(start);
+
+        start = CClock::now();
+        Pack(packer, surface, raw);
+        libdeflateBytes = Libdeflate(compressor, raw, out);
+        libdeflate += Since(start);
     }
+    libdeflate_free_compressor(compressor);
+    deflateEnd(&zstream);
+    sws_freeContext(packer);
+    const double runs = static_cast<double>(state.iterations());
     state.counters["vs_zlib"] = zlib / ours;
-    state.counters["zlib_ms"] = 1e3 * zlib / static_cast<double>(state.iterations());
+    state.counters["vs_libdeflate"] = libdeflate / ours;
+    state.counters["zlib_ms"] = 1e3 * zlib / runs;
+    state.counters["libdeflate_ms"] = 1e3 * libdeflate / runs;
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["zlib_bytes"] = static_cast<double>(zlibBytes);
+    state.counters["libdeflate_bytes"] = static_cast<double>(libdeflateBytes);
 }
+
 } // namespace
 
 BENCHMARK_CAPTURE(EncodePicture, mostly_black_1000, false)

@@ -9,7 +9,8 @@
 // picture. "ms_per_gen" is the driver's whole run (set-up, generations, CSV rows or pictures)
 // divided by 100; "ref_ms_per_gen" the same set-up and generations done here with Step, and
 // RenderSlide where the run writes a picture, and nothing else; "vs_ref" the first divided by
-// the second, both measured in this run, the two taking turns.
+// the second, both measured in this run, the two taking turns. The --video runs write the
+// pictures of the --png run as a video instead, in each of its formats.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,7 +36,8 @@ std::filesystem::path Scratch()
     return std::filesystem::temp_directory_path() / "ostrel-run-bench";
 }
 
-CRunOptions Options(bool pictures)
+// What a run writes besides the generations: the CSV, PNG pictures or a video of this name.
+CRunOptions Options(bool pictures, const char* video = nullptr)
 {
     CRunOptions options;
     options.sizeCount = 1;
@@ -50,7 +52,12 @@ CRunOptions Options(bool pictures)
     options.quiet = true;
     // The whole box in view.
     options.zoom = 1.0;
-    if (pictures)
+    if (video)
+    {
+        options.video = (Scratch() / video).string();
+        options.every = kEvery;
+    }
+    else if (pictures)
     {
         options.pngDir = (Scratch() / "png").string();
         options.every = kEvery;
@@ -76,7 +83,7 @@ void StepAndRender(const CRunOptions& options)
 {
     CSlide slide(100, 100, 100);
     SetUpSlide(options, slide);
-    const bool pictures = !options.pngDir.empty();
+    const bool pictures = !options.pngDir.empty() || !options.video.empty();
     CRenderer renderer;
     renderer.BuildGradient(options.color1, options.color2);
     CRasterSurface surface(pictures ? options.imageWidth : 0, pictures ? options.imageHeight : 0);
@@ -102,10 +109,10 @@ double ReferenceSeconds(const CRunOptions& options)
     return took.count();
 }
 
-void RunAgainstReference(benchmark::State& state, bool pictures)
+void RunAgainstReference(benchmark::State& state, bool pictures, const char* video = nullptr)
 {
     std::filesystem::create_directories(Scratch());
-    const CRunOptions options = Options(pictures);
+    const CRunOptions options = Options(pictures, video);
     double driver = 0.0, reference = 0.0;
     bool driverFirst = true;
     for (auto _ : state)
@@ -142,7 +149,24 @@ void BM_Run1000PngEvery10(benchmark::State& state)
 {
     RunAgainstReference(state, true);
 }
+
+void BM_Run1000VideoEvery10(benchmark::State& state, const char* name)
+{
+    RunAgainstReference(state, true, name);
+}
 } // namespace
 
 BENCHMARK(BM_Run1000Csv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Run1000PngEvery10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_Run1000VideoEvery10, h264_mp4, "run.mp4")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_Run1000VideoEvery10, vp9_webm, "run.webm")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_Run1000VideoEvery10, ffv1_mkv, "run.mkv")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);

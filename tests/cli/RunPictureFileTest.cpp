@@ -16,7 +16,7 @@
 #include <vector>
 
 // The picture files decode, through Qt's PNG reader, to the surface's colours pixel for pixel,
-// whatever mix of black, repeats and lone pixels the encoder meets.
+// whatever mix of black, repeats and lone pixels they hold.
 namespace
 {
 using CPaint = std::function<void(CRasterSurface&)>;
@@ -43,7 +43,7 @@ const CCase CASES[] = {
     // Runs far longer than one match, in a colour whose bytes differ and in grey.
     {"all one colour", 700, 3, [](CRasterSurface& s) { s.FillSolidRect(0, 0, 700, 3, 0x00a0ff); }},
     {"all one grey", 301, 5, [](CRasterSurface& s) { s.FillSolidRect(0, 0, 301, 5, 0x808080); }},
-    // The widest picture: the row above is as far back as deflate reaches.
+    // The widest picture: a scan line is most of deflate's window.
     {"widest, black", 8192, 2, [](CRasterSurface&) {}},
     {"widest, stripes", 8192, 3,
      [](CRasterSurface& s)
@@ -71,8 +71,7 @@ const CCase CASES[] = {
          s.FillSolidRect(0, 1, 1, 1, 0x405060);
      }},
     // Bytes 1 to 16 as often as the Fibonacci numbers from 2 to 2584, each pixel unlike the one
-    // before: every byte is sent as it is, and the best codes for them run longer than deflate
-    // allows.
+    // before: few repeats, and byte frequencies as skewed as deflate's codes can be.
     {"skewed bytes", 2254, 1,
      [](CRasterSurface& s)
      {
@@ -92,9 +91,9 @@ const CCase CASES[] = {
              left.erase(next);
          }
      }},
-    // Bands on threads of their own, joined: runs and columns cross each join, and black
-    // starts a band after a row that ends in colour.
-    {"several bands", 4096, 2100,
+    // A picture of many megapixels, packed and compressed a stretch of rows at a time: runs
+    // and columns cross the stretches' edges.
+    {"large, in many stretches", 4096, 2100,
      [](CRasterSurface& s)
      {
          Noise(s, 4000, 0, 4096, 2100);
