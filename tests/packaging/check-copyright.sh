@@ -28,8 +28,12 @@ reuse_lines=$(reuse spdx | awk '
         if (file != "") print file "\t" join(licences, nl) "\t" join(holders, nh)
         nl = nh = 0
     }
+    # The holders a header tags or .reuse/dep5 names (dep5 gives them bare). REUSE also
+    # reports any line that starts with "Copyright" or a sign of it, such as the text of the
+    # About box: those are not notices.
     function holder(text) {
         sub(/^.*<text>/, "", text); sub(/<\/text>.*$/, "", text)
+        if (text ~ /^(Copyright|©|\([Cc]\))/) return
         sub(/^SPDX-[A-Za-z]+Text: */, "", text) # the tag of a header
         if (text != "") holders[++nh] = text
     }
