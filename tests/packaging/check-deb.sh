@@ -8,10 +8,11 @@
 # one the README installs), its control fields (dependencies found by dpkg-shlibdeps, Qt's
 # platform plugins, the metainfo's home page), contents that are exactly what an install
 # under /usr puts there, owned by root, executables stripped of the compilers' notes, and
-# lintian's verdict: no tag of the levels given (as lintian's --fail-on takes them).
-# Usage: check-deb.sh BUILD_DIR VERSION SOURCE_DIR LINTIAN_FAILS_ON
+# lintian's verdict: no tag of the levels given by their letters (EWI: errors, warnings and
+# information).
+# Usage: check-deb.sh BUILD_DIR VERSION SOURCE_DIR LINTIAN_LEVELS
 set -euo pipefail
-build=$1 version=$2 source=$3 fails_on=$4
+build=$1 version=$2 source=$3 levels=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -55,6 +56,10 @@ for exe in "$work"/unpacked/usr/bin/*; do
         fail "$(basename "$exe") keeps .comment or .note"
 done
 
-lintian --display-info --fail-on "$fails_on" "$deb" >"$work/lintian.log" 2>&1 ||
-    { cat "$work/lintian.log" >&2; fail "lintian found faults"; }
+# An override that a build does not need (the window's program may make a call that can be
+# fortified) is no fault of the package.
+lintian --display-info --fail-on none "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian failed"; }
+faults=$(grep -E "^[$levels]: " "$work/lintian.log" | grep -v ': unused-override ' || true)
+[ -z "$faults" ] || { echo "$faults" >&2; fail "lintian found faults"; }
 echo "check-deb: $(basename "$deb") as expected"

@@ -29,6 +29,7 @@ expected=(
     usr/share/icons/hicolor/scalable/apps/$id.svg
     usr/share/doc/ostrel/copyright
     usr/share/doc/ostrel/changelog.gz
+    usr/share/lintian/overrides/ostrel
 )
 for size in 16 32 48 64 128 256; do
     expected+=(usr/share/icons/hicolor/${size}x${size}/apps/$id.png)
