@@ -9,7 +9,7 @@
 # platform plugins, the metainfo's home page), contents that are exactly what an install
 # under /usr puts there, owned by root, executables stripped of the compilers' notes, and
 # lintian's verdict: no tag of the levels given by their letters (EWI: errors, warnings and
-# information).
+# information), or none asked for.
 # Usage: check-deb.sh BUILD_DIR VERSION SOURCE_DIR LINTIAN_LEVELS
 set -euo pipefail
 build=$1 version=$2 source=$3 levels=$4
@@ -58,8 +58,10 @@ done
 
 # An override that a build does not need (the window's program may make a call that can be
 # fortified) is no fault of the package.
-lintian --display-info --fail-on none "$deb" >"$work/lintian.log" 2>&1 ||
-    { cat "$work/lintian.log" >&2; fail "lintian failed"; }
-faults=$(grep -E "^[$levels]: " "$work/lintian.log" | grep -v ': unused-override ' || true)
-[ -z "$faults" ] || { echo "$faults" >&2; fail "lintian found faults"; }
+if [ "$levels" != none ]; then
+    lintian --display-info --fail-on none "$deb" >"$work/lintian.log" 2>&1 ||
+        { cat "$work/lintian.log" >&2; fail "lintian failed"; }
+    faults=$(grep -E "^[$levels]: " "$work/lintian.log" | grep -v ': unused-override ' || true)
+    [ -z "$faults" ] || { echo "$faults" >&2; fail "lintian found faults"; }
+fi
 echo "check-deb: $(basename "$deb") as expected"
