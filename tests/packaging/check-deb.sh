@@ -4,12 +4,15 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Builds the Debian package with CPack into a temporary folder and checks it: its name, its
-# control fields (dependencies found by dpkg-shlibdeps, Qt's platform plugins), and contents
-# that are exactly what an install under /usr puts there, owned by root.
-# Usage: check-deb.sh BUILD_DIR VERSION
+# Builds the Debian package with CPack into a temporary folder and checks it: its name (the
+# one the README installs), its control fields (dependencies found by dpkg-shlibdeps, Qt's
+# platform plugins, the metainfo's home page), contents that are exactly what an install
+# under /usr puts there, owned by root, executables stripped of the compilers' notes, and
+# lintian's verdict: no tag of the levels given by their letters (EWI: errors, warnings and
+# information), or none asked for.
+# Usage: check-deb.sh BUILD_DIR VERSION SOURCE_DIR LINTIAN_LEVELS
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 source=$3 levels=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,6 +23,8 @@ cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.lo
 arch=$(dpkg --print-architecture)
 deb=$work/out/ostrel_${version}_${arch}.deb
 [ -f "$deb" ] || fail "no ostrel_${version}_${arch}.deb among: $(ls "$work/out")"
+grep -qF "./build/ostrel_${version}_" "$source/README.md" ||
+    fail "the README installs another version than $version"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = ostrel ] || fail "Package is '$(field Package)'"
@@ -32,6 +37,12 @@ for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plu
 done
 dpkg-deb --info "$deb" | grep -q '^ Description: .' || fail "no description"
 
+dpkg-deb --extract "$deb" "$work/unpacked"
+homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' \
+    "$work"/unpacked/usr/share/metainfo/*.metainfo.xml)
+[ -n "$homepage" ] && [ "$(field Homepage)" = "$homepage" ] ||
+    fail "Homepage is '$(field Homepage)', the metainfo's '$homepage'"
+
 DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
 diff <(cd "$work/root" && find . -type f -printf '%P\n' | sort) \
     <(dpkg-deb --contents "$deb" | awk '$1 ~ /^-/ { sub("^\\./", "", $6); print $6 }' | sort) ||
@@ -40,4 +51,17 @@ owners=$(dpkg-deb --contents "$deb" | awk '{ print $2 }' | sort -u)
 [ "$owners" = root/root ] || fail "files owned by $owners"
 dpkg-deb --contents "$deb" | awk '$6 ~ /^\.\/usr\/bin\// && $1 !~ /x/ { bad = 1 } END { exit bad }' ||
     fail "an executable in usr/bin is not executable"
+for exe in "$work"/unpacked/usr/bin/*; do
+    ! readelf -SW "$exe" | grep -qE ' \.(comment|note) ' ||
+        fail "$(basename "$exe") keeps .comment or .note"
+done
+
+# An override that a build does not need (the window's program may make a call that can be
+# fortified) is no fault of the package.
+if [ "$levels" != none ]; then
+    lintian --display-info --fail-on none "$deb" >"$work/lintian.log" 2>&1 ||
+        { cat "$work/lintian.log" >&2; fail "lintian failed"; }
+    faults=$(grep -E "^[$levels]: " "$work/lintian.log" | grep -v ': unused-override ' || true)
+    [ -z "$faults" ] || { echo "$faults" >&2; fail "lintian found faults"; }
+fi
 echo "check-deb: $(basename "$deb") as expected"

@@ -5,12 +5,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Installs the build into a temporary root with DESTDIR and checks what a desktop needs of it:
-# the exact file list, executables that run from there, file types the MIME database
-# recognises and the desktop entry opens, and manual pages that render and name every option.
-# Usage: check-install.sh BUILD_DIR MIME_PROBE EXECUTABLE...
+# the exact file list, executables that run from there, one version everywhere, file types the
+# MIME database recognises and the desktop entry opens, and manual pages that render and name
+# every option.
+# Usage: check-install.sh BUILD_DIR VERSION MIME_PROBE EXECUTABLE...
 set -euo pipefail
-build=$1 probe=$2
-shift 2
+build=$1 version=$2 probe=$3
+shift 3
 executables=("$@")
 id=com.norvex.Ostrel
 
@@ -26,6 +27,9 @@ expected=(
     usr/share/metainfo/$id.metainfo.xml
     usr/share/mime/packages/$id.xml
     usr/share/icons/hicolor/scalable/apps/$id.svg
+    usr/share/doc/ostrel/copyright
+    usr/share/doc/ostrel/changelog.gz
+    usr/share/lintian/overrides/ostrel
 )
 for size in 16 32 48 64 128 256; do
     expected+=(usr/share/icons/hicolor/${size}x${size}/apps/$id.png)
@@ -39,16 +43,30 @@ for exe in "${executables[@]}"; do
     [ -x "$root/usr/bin/$exe" ] || fail "usr/bin/$exe is not executable"
 done
 
-# The installed executables run without the build tree.
+# One version: the installed programs' (they run without the build tree), the manual pages'
+# headings, the metainfo's and the changelog's latest release, whose dates agree too.
 for exe in "${executables[@]}"; do
-    "$root/usr/bin/$exe" --version | grep -q . || fail "$exe --version printed nothing"
+    said=$("$root/usr/bin/$exe" --version | awk 'NR == 1 { print $NF }')
+    [ "$said" = "$version" ] || fail "$exe --version says $said, not $version"
+    heading=$(zcat "$root/usr/share/man/man1/$exe.1.gz" | grep -m1 '^\.TH ')
+    grep -qF "\"Ostrel $version\"" <<<"$heading" || fail "$exe.1 is headed $heading"
 done
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+release=$(grep -m1 -o '<release [^>]*>' "$metainfo")
+grep -qF "version=\"$version\"" <<<"$release" || fail "the metainfo's latest release is $release"
+changelog=$root/changelog
+zcat "$root/usr/share/doc/ostrel/changelog.gz" >"$changelog"
+logged=$(dpkg-parsechangelog -l "$changelog" -S Version)
+[ "$logged" = "$version" ] || fail "the changelog's latest entry is $logged"
+logged=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
+grep -qF "date=\"$logged\"" <<<"$release" ||
+    fail "the changelog dates the release $logged, the metainfo $release"
 
 # The desktop entry and the metainfo name the same program, icon and file types.
 desktop=$root/usr/share/applications/$id.desktop
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
-grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
-    "$root/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch $id.desktop"
 # The types the package gives a file name pattern of their own (it only adds to image/rle).
 package_types=$(awk -F'"' '/<mime-type type=/ { type = $2 } /<glob / { print type }' \
     "$root/usr/share/mime/packages/$id.xml" | sort -u)
