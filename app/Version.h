@@ -8,4 +8,4 @@
 constexpr const char* PRODUCT_NAME = "Ostrel Application";
 constexpr const char* INTERNAL_NAME = "Ostrel";
 constexpr const char* ORGANISATION = "NORVEX";
-constexpr const char* PRODUCT_VERSION = OSTREL_VERSION; // "1.0.0.2"
+constexpr const char* PRODUCT_VERSION = OSTREL_VERSION; // the project's version, set by the build

@@ -42,7 +42,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     texts->addWidget(credits);
     texts->addSpacing(credits->fontMetrics().height() / 2);
     texts->addWidget(textLine(tr("Program version %1").arg(QStringLiteral(OSTREL_VERSION)), this));
+    // The box shows the notice; it is not one of this file's own.
+    // REUSE-IgnoreStart
     texts->addWidget(textLine(tr("Copyright © 2026 Ostrel developers"), this));
+    // REUSE-IgnoreEnd
     QLabel* licence =
         textLine(tr("Licensed under the GNU General Public License, version 3 or later."), this);
     licence->setWordWrap(true);

@@ -81,8 +81,7 @@ private slots:
         const QStringList none;
         const QStringList offscreen = {"QT_QPA_PLATFORM=offscreen"};
         QTest::newRow("version") << QStringList{"--version"} << none << 0
-                                 << "Ostrel Application 1.0.0.2"
-                                 << "";
+                                 << QString("Ostrel Application ") + OSTREL_VERSION << "";
         QTest::newRow("help") << QStringList{"--help"} << none << 0
                               << "Usage: ostrel [options] [file]"
                               << "";
