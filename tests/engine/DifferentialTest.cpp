@@ -81,9 +81,11 @@ private:
     {
         std::uint8_t mask[RULE_MASK_SIZE], birth[RULE_TABLE_SIZE], death[RULE_TABLE_SIZE];
         const int kind = m_options.fullMask ? 0 : Uniform(0, 4);
+        // Kinds: the full cube; the cell itself (and maybe one more); its 26 neighbours; any.
         for (int n = 0; n < RULE_MASK_SIZE; ++n)
             mask[n] = kind == 0   ? 1
                       : kind == 1 ? n == RULE_MASK_CENTRE
+                      : kind == 4 ? n != RULE_MASK_CENTRE
                                   : Chance(kind == 2 ? 0.2 : 0.6);
         if (kind == 1 && Chance(0.5))
             mask[Uniform(0, RULE_MASK_SIZE - 1)] = 1;
