@@ -16,7 +16,7 @@ namespace
 {
 // Each thread gets this much work at least, in groups of four words times rows (about 10 ns
 // each): waking a waiting thread costs up to about 50 microseconds on a virtual machine.
-constexpr std::uint64_t kWorkPerThread = 10000;
+constexpr std::uint64_t kWorkPerThread = 1000;
 
 // The first and last non-empty row of a plane's row bitmap; first > last when there is none.
 void RowSpan(const std::uint64_t* rows, int words, int& first, int& last)
