@@ -10,6 +10,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "DenseKernel.h"
 
@@ -23,7 +24,6 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Four words at most: wider vectors would mostly step words outside a small box.
 using D = hn::CappedTag<std::uint64_t, 4>;
 using V = hn::Vec<D>;
-using EShape = CDenseRule::EShape;
 
 // A plane sum, 0..9, one bit of it per vector.
 struct CSum
@@ -59,13 +59,72 @@ HWY_INLINE CSum Sum9(const V* in)
     return sum;
 }
 
-HWY_INLINE CSum SliceSum(D d, const V* in, const CDenseRule::CSlice& slice)
+// The sum of n inputs (the odd counts the known shapes take), by as few adders as n needs.
+template <int n>
+HWY_INLINE CSum SumOf(D d, const V* t)
 {
-    V taken[9];
-    for (int i = 0; i < 9; ++i)
-        taken[i] = hn::And(in[i], hn::Set(d, slice.take[i]));
-    return Sum9(taken);
+    static_assert(n % 2 == 1 && n <= 9);
+    const V zero = hn::Zero(d);
+    CSum sum = {zero, zero, zero, zero};
+    V s1, c1, s2, c2, k1;
+    if constexpr (n == 1)
+        sum.b0 = t[0];
+    else if constexpr (n == 3)
+        FullAdd(t[0], t[1], t[2], sum.b0, sum.b1);
+    else if constexpr (n == 5)
+    {
+        FullAdd(t[0], t[1], t[2], s1, c1);
+        FullAdd(s1, t[3], t[4], sum.b0, k1);
+        HalfAdd(c1, k1, sum.b1, sum.b2);
+    }
+    else if constexpr (n == 7)
+    {
+        FullAdd(t[0], t[1], t[2], s1, c1);
+        FullAdd(t[3], t[4], t[5], s2, c2);
+        FullAdd(s1, s2, t[6], sum.b0, k1);
+        FullAdd(c1, c2, k1, sum.b1, sum.b2);
+    }
+    else
+        sum = Sum9(t);
+    return sum;
 }
+
+// A shape known when compiled: each slice sums only the inputs it takes.
+template <unsigned kBefore, unsigned kMiddle, unsigned kAfter>
+struct CFixedShape
+{
+    static constexpr bool kAllSame = kBefore == kMiddle && kMiddle == kAfter;
+    static constexpr bool kSidesSame = kBefore == kAfter;
+
+    template <int kSlice>
+    HWY_INLINE static CSum Slice(D d, const V* in, const CDenseRule&)
+    {
+        constexpr unsigned take = kSlice == 0 ? kBefore : kSlice == 1 ? kMiddle : kAfter;
+        V taken[9];
+        int n = 0;
+        for (int i = 0; i < 9; ++i)
+            if (take >> i & 1)
+                taken[n++] = in[i];
+        return SumOf<std::popcount(take)>(d, taken);
+    }
+};
+
+// Any mask: every slice sums all nine inputs, those it does not take masked out.
+template <bool kSides>
+struct CMaskedShape
+{
+    static constexpr bool kAllSame = false;
+    static constexpr bool kSidesSame = kSides;
+
+    template <int kSlice>
+    HWY_INLINE static CSum Slice(D d, const V* in, const CDenseRule& rule)
+    {
+        V taken[9];
+        for (int i = 0; i < 9; ++i)
+            taken[i] = hn::And(in[i], hn::Set(d, rule.slices[kSlice].take[i]));
+        return Sum9(taken);
+    }
+};
 
 // T = a + b + c, 0..27, in five bits.
 HWY_INLINE void Total(const CSum& a, const CSum& b, const CSum& c, V* t)
@@ -151,7 +210,7 @@ HWY_INLINE void ReadRow(D d, const std::uint64_t* const* planes, std::ptrdiff_t 
     }
 }
 
-template <EShape kShape, bool kWrap>
+template <class Shape, bool kWrap>
 std::uint16_t StepRegion(const CDenseRule& rule, const CDenseGrids& grids,
                          const CDenseRegion& region, std::uint16_t* rowMasks,
                          std::uint64_t* planeRows, CDenseCounts& counts)
@@ -206,38 +265,23 @@ std::uint16_t StepRegion(const CDenseRule& rule, const CDenseGrids& grids,
         const bool firstGroup = w == region.wBegin, lastGroup = w + lanes >= region.wEnd;
 
         V in[9];
-        // Plane sums of the source rows: `side` for slices 0 and 2 (all three on the Moore
-        // shape), `middle` for slice 1 (general shape: `side` slice 0, `after` slice 2).
-        CSum sideBefore, side, middle;
+        // Plane sums of the source rows: slice 0 of the row before and of this one, slice 1 of
+        // this one; then, from the row after, all three.
         ReadRow<kWrap>(d, planes, rowOffset(region.yBegin - 1), w, wrap, in);
-        if constexpr (kShape == EShape::Moore)
-            sideBefore = Sum9(in);
-        else
-            sideBefore = SliceSum(d, in, rule.slices[0]);
+        CSum before = Shape::template Slice<0>(d, in, rule);
         ReadRow<kWrap>(d, planes, rowOffset(region.yBegin), w, wrap, in);
         V alive = in[4];
-        if constexpr (kShape == EShape::Moore)
-            side = middle = Sum9(in);
-        else
-        {
-            side = SliceSum(d, in, rule.slices[0]);
-            middle = SliceSum(d, in, rule.slices[1]);
-        }
+        CSum here = Shape::template Slice<0>(d, in, rule);
+        CSum middle = Shape::kAllSame ? here : Shape::template Slice<1>(d, in, rule);
         for (int y = region.yBegin; y < region.yEnd; ++y)
         {
             ReadRow<kWrap>(d, planes, rowOffset(y + 1), w, wrap, in);
             const V aliveNext = in[4];
-            CSum after, sideNext, middleNext;
-            if constexpr (kShape == EShape::Moore)
-                after = sideNext = middleNext = Sum9(in);
-            else
-            {
-                sideNext = SliceSum(d, in, rule.slices[0]);
-                middleNext = SliceSum(d, in, rule.slices[1]);
-                after = kShape == EShape::Symmetric ? sideNext : SliceSum(d, in, rule.slices[2]);
-            }
+            const CSum next = Shape::template Slice<0>(d, in, rule);
+            const CSum middleNext = Shape::kAllSame ? next : Shape::template Slice<1>(d, in, rule);
+            const CSum after = Shape::kSidesSame ? next : Shape::template Slice<2>(d, in, rule);
             V t[5];
-            Total(sideBefore, middle, after, t);
+            Total(before, middle, after, t);
             const V out = hn::And(Rule(d, rule, alive, t), keep);
             std::uint64_t* target = to + (y + 1) * rowWords + w;
             if (valid == lanes)
@@ -255,8 +299,8 @@ std::uint16_t StepRegion(const CDenseRule& rule, const CDenseGrids& grids,
                 planeRows[y >> 6] |= std::uint64_t{1} << (y & 63);
                 planeWords = static_cast<std::uint16_t>(planeWords | rowMask);
             }
-            sideBefore = side;
-            side = sideNext;
+            before = here;
+            here = next;
             middle = middleNext;
             alive = aliveNext;
         }
@@ -266,27 +310,41 @@ std::uint16_t StepRegion(const CDenseRule& rule, const CDenseGrids& grids,
     return planeWords;
 }
 
+template <class Shape>
+std::uint16_t StepShape(const CDenseRule& rule, const CDenseGrids& grids,
+                        const CDenseRegion& region, std::uint16_t* rowMasks,
+                        std::uint64_t* planeRows, CDenseCounts& counts)
+{
+    return grids.wrapped
+               ? StepRegion<Shape, true>(rule, grids, region, rowMasks, planeRows, counts)
+               : StepRegion<Shape, false>(rule, grids, region, rowMasks, planeRows, counts);
+}
+
+template <int kShape>
+using CKnownShape = CFixedShape<kDenseShapes[kShape].slices[0], kDenseShapes[kShape].slices[1],
+                                kDenseShapes[kShape].slices[2]>;
+
 std::uint16_t StepDenseRegionHere(const CDenseRule& rule, const CDenseGrids& grids,
                                   const CDenseRegion& region, std::uint16_t* rowMasks,
                                   std::uint64_t* planeRows, CDenseCounts& counts)
 {
+    static_assert(kDenseShapeCount == 5);
     switch (rule.shape)
     {
-    case EShape::Moore:
-        return grids.wrapped ? StepRegion<EShape::Moore, true>(rule, grids, region, rowMasks,
-                                                               planeRows, counts)
-                             : StepRegion<EShape::Moore, false>(rule, grids, region, rowMasks,
-                                                                planeRows, counts);
-    case EShape::Symmetric:
-        return grids.wrapped ? StepRegion<EShape::Symmetric, true>(rule, grids, region, rowMasks,
-                                                                   planeRows, counts)
-                             : StepRegion<EShape::Symmetric, false>(rule, grids, region, rowMasks,
-                                                                    planeRows, counts);
+    case 0:
+        return StepShape<CKnownShape<0>>(rule, grids, region, rowMasks, planeRows, counts);
+    case 1:
+        return StepShape<CKnownShape<1>>(rule, grids, region, rowMasks, planeRows, counts);
+    case 2:
+        return StepShape<CKnownShape<2>>(rule, grids, region, rowMasks, planeRows, counts);
+    case 3:
+        return StepShape<CKnownShape<3>>(rule, grids, region, rowMasks, planeRows, counts);
+    case 4:
+        return StepShape<CKnownShape<4>>(rule, grids, region, rowMasks, planeRows, counts);
+    case CDenseRule::kSymmetric:
+        return StepShape<CMaskedShape<true>>(rule, grids, region, rowMasks, planeRows, counts);
     default:
-        return grids.wrapped ? StepRegion<EShape::General, true>(rule, grids, region, rowMasks,
-                                                                 planeRows, counts)
-                             : StepRegion<EShape::General, false>(rule, grids, region, rowMasks,
-                                                                  planeRows, counts);
+        return StepShape<CMaskedShape<false>>(rule, grids, region, rowMasks, planeRows, counts);
     }
 }
 } // namespace HWY_NAMESPACE

@@ -4,7 +4,7 @@
 
 #include "DenseRule.h"
 
-#include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -17,33 +17,39 @@ void CDenseRule::Build(const std::uint8_t* mask, const std::uint8_t* birth,
                        const std::uint8_t* death)
 {
     // A live cell at p raises the count at p + d, so the count at q reads the cell at q - d.
-    bool takes[3][9] = {};
+    unsigned takes[3] = {};
     for (int n = 0; n < RULE_MASK_SIZE; ++n)
         if (mask[n])
         {
             const int dx = n / 9 - 1, dy = n / 3 % 3 - 1, dz = n % 3 - 1;
-            takes[1 - dy][3 * (1 - dz) + (1 - dx)] = true;
+            takes[1 - dy] |= 1u << (3 * (1 - dz) + (1 - dx));
         }
-    // A mask of all 26 neighbours, with or without the cell itself, sums the full cube: the
-    // cell's own input is then taken out by the rule, which knows the cell.
-    bool moore = true;
+    // Where a shape matches once the cell itself is counted too, the rule takes it out again:
+    // it knows the cell.
+    constexpr unsigned kSelf = 1u << 4;
+    bool selfAdded = false;
+    shape = takes[0] == takes[2] ? kSymmetric : kGeneral;
+    for (int i = 0; i < kDenseShapeCount; ++i)
+    {
+        const unsigned* slices = kDenseShapes[i].slices;
+        if (takes[0] != slices[0] || takes[2] != slices[2])
+            continue;
+        if (takes[1] == slices[1] || (!(takes[1] & kSelf) && (takes[1] | kSelf) == slices[1]))
+        {
+            shape = i;
+            selfAdded = takes[1] != slices[1];
+            takes[1] = slices[1];
+            break;
+        }
+    }
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < 9; ++i)
-            moore = moore && (takes[s][i] || (s == 1 && i == 4));
-    const bool selfAdded = moore && !takes[1][4];
-    if (selfAdded)
-        takes[1][4] = true;
-    for (int s = 0; s < 3; ++s)
-        for (int i = 0; i < 9; ++i)
-            slices[s].take[i] = takes[s][i] ? kAll : 0;
-    shape = moore                                          ? EShape::Moore
-            : std::equal(takes[0], takes[0] + 9, takes[2]) ? EShape::Symmetric
-                                                           : EShape::General;
+            slices[s].take[i] = (takes[s] >> i & 1) ? kAll : 0;
 
     // The next state by cell and T. A dead cell that nothing counts is never born, whatever
     // birth[0] says: the step visits only the cells a live cell counts.
     bool next[2][kGroups * 4] = {};
-    const int most = std::count(&takes[0][0], &takes[0][0] + 27, true);
+    const int most = std::popcount(takes[0]) + std::popcount(takes[1]) + std::popcount(takes[2]);
     for (int t = 0; t <= most; ++t)
     {
         next[0][t] = t >= 1 && birth[t];

@@ -8,6 +8,21 @@
 
 #include "RuleSet.h"
 
+// The inputs a slice takes, bit 3 * (source plane - z + 1) + (source x - x + 1), for the
+// source rows y - 1, y and y + 1.
+struct CDenseShape
+{
+    unsigned slices[3];
+};
+// Masks the kernel has a loop of its own for, the cell itself counted where that matches:
+// Moore (all 26 neighbours), faces and edges (the 3D preset), faces, the hexahedral mask and
+// the plane of 2D Life.
+constexpr CDenseShape kDenseShapes[] = {
+    {{0x1FF, 0x1FF, 0x1FF}}, {{0xBA, 0x1FF, 0xBA}}, {{0x10, 0xBA, 0x10}},
+    {{0xB0, 0xFE, 0x1A}},    {{0x38, 0x38, 0x38}},
+};
+constexpr int kDenseShapeCount = sizeof kDenseShapes / sizeof kDenseShapes[0];
+
 // A rule set in the form the dense kernel evaluates, 64 cells to a word, built once for each
 // change of the rules.
 //
@@ -21,12 +36,9 @@
 // T's two low bits, kept as constants for a tree of three-operation multiplexers.
 struct CDenseRule
 {
-    enum class EShape
-    {
-        Moore,     // every slice takes all nine inputs: one plane sum serves all three rows
-        Symmetric, // the slices of rows y - 1 and y + 1 are the same
-        General,
-    };
+    // Shapes past those of kDenseShapes: any mask, its slices taken by masking.
+    static constexpr int kSymmetric = kDenseShapeCount; // rows y - 1 and y + 1 alike
+    static constexpr int kGeneral = kDenseShapeCount + 1;
 
     // Entry 3 * (source plane - z + 1) + (source x - x + 1) of slice (source row - y + 1): all
     // ones when the slice takes that input.
@@ -43,7 +55,7 @@ struct CDenseRule
         std::uint64_t leaf[2][2][2];
     };
 
-    EShape shape = EShape::General;
+    int shape = kGeneral; // an index of kDenseShapes, or kSymmetric or kGeneral
     CSlice slices[3] = {};
     CGroup groups[7] = {};
     int groupCount = 0;
