@@ -355,13 +355,20 @@ HWY_AFTER_NAMESPACE();
 namespace ostrel_dense
 {
 HWY_EXPORT(StepDenseRegionHere);
+
+// The name unqualified: built for one target alone, the dispatch is a call in this namespace.
+std::uint16_t Dispatch(const CDenseRule& rule, const CDenseGrids& grids, const CDenseRegion& region,
+                       std::uint16_t* rowMasks, std::uint64_t* planeRows, CDenseCounts& counts)
+{
+    return HWY_DYNAMIC_DISPATCH(StepDenseRegionHere)(rule, grids, region, rowMasks, planeRows,
+                                                     counts);
+}
 } // namespace ostrel_dense
 
 std::uint16_t StepDenseRegion(const CDenseRule& rule, const CDenseGrids& grids,
                               const CDenseRegion& region, std::uint16_t* rowMasks,
                               std::uint64_t* planeRows, CDenseCounts& counts)
 {
-    return HWY_DYNAMIC_DISPATCH(ostrel_dense::StepDenseRegionHere)(rule, grids, region, rowMasks,
-                                                                   planeRows, counts);
+    return ostrel_dense::Dispatch(rule, grids, region, rowMasks, planeRows, counts);
 }
 #endif
