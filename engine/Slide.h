@@ -14,6 +14,7 @@
 #include "DenseRule.h"
 #include "Random.h"
 #include "RuleSet.h"
+#include "WalkSpread.h"
 
 class CWorkerPool;
 
@@ -93,11 +94,7 @@ public:
 
     private:
         friend class CSlide;
-        struct CAhead
-        {
-            CellKey base;
-            std::uint64_t bits;
-        };
+        using CAhead = CWalkWord;
         // Words read for the walk; a ring of the words found after them, their loads under
         // way; and the scan of the occupancy indexes past those: the word at (w, y, z), the
         // non-zero words of its row after it, and the non-empty rows after it among the same

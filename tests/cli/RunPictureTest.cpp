@@ -77,7 +77,7 @@ void RunPictureTest::EqualsTheRenderersPicture()
              QStringList({"gen-000000.png", "gen-000002.png", "gen-000004.png"}));
 
     CSlide slide(100, 100, 100);
-    std::srand(seed);
+    slide.Seed(seed);
     slide.Preset3D(100);
     slide.EraseAll();
     slide.RandomCluster(true);

@@ -104,7 +104,7 @@ void RunSeedTest::EqualsTheWindowsRun()
     // The window: the document's new-document set-up with the profile's defaults (in 2D the
     // same set-up after the 2D preset) ...
     CSlide slide(100, 100, 100);
-    std::srand(arguments[1].toUInt());
+    slide.Seed(arguments[1].toUInt());
     if (flat)
         slide.Preset2D(100);
     else
