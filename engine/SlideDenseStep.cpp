@@ -15,8 +15,9 @@
 namespace
 {
 // Each thread gets this much work at least, in groups of four words times rows (about 10 ns
-// each): waking a waiting thread costs up to about 50 microseconds on a virtual machine.
-constexpr std::uint64_t kWorkPerThread = 1000;
+// each): a watching thread takes a run over in about a microsecond, a sleeping one in up to 50,
+// and on a loaded machine a 100^3 box's central cube (about 2700) ran slower on two threads.
+constexpr std::uint64_t kWorkPerThread = 2000;
 
 // The first and last non-empty row of a plane's row bitmap; first > last when there is none.
 void RowSpan(const std::uint64_t* rows, int words, int& first, int& last)
