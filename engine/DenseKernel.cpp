@@ -140,6 +140,12 @@ HWY_INLINE void Total(const CSum& a, const CSum& b, const CSum& c, V* t)
     t[4] = hn::Or(k4a, k4b); // never both: T < 32
 }
 
+// Bit by bit select ? yes : no (Highway's IfVecThenElse takes whole lanes on some targets).
+HWY_INLINE V Select(V select, V yes, V no)
+{
+    return hn::Or(hn::And(select, yes), hn::AndNot(select, no));
+}
+
 HWY_INLINE V Rule(D d, const CDenseRule& rule, V alive, const V* t)
 {
     V result = hn::Zero(d);
@@ -154,9 +160,9 @@ HWY_INLINE V Rule(D d, const CDenseRule& rule, V alive, const V* t)
             for (int b = 0; b < 2; ++b)
                 leaf[a][b] = hn::Xor(hn::Set(d, group.leaf[a][b][0]),
                                      hn::And(t[0], hn::Set(d, group.leaf[a][b][1])));
-        const V dead = hn::IfVecThenElse(t[1], leaf[0][1], leaf[0][0]);
-        const V live = hn::IfVecThenElse(t[1], leaf[1][1], leaf[1][0]);
-        result = hn::OrAnd(result, in, hn::IfVecThenElse(alive, live, dead));
+        const V dead = Select(t[1], leaf[0][1], leaf[0][0]);
+        const V live = Select(t[1], leaf[1][1], leaf[1][0]);
+        result = hn::OrAnd(result, in, Select(alive, live, dead));
     }
     return result;
 }
