@@ -298,13 +298,15 @@ TEST(Differential, FullMask)
 // of threads changes nothing.
 TEST(Engine, ThreadCountDoesNotChangeTheResult)
 {
-    for (int birthCap : {0, 1500000})
+    for (int birthCap : {0, 1500000, -1})
     {
         CSlide one(200, 200, 120), many(10, 10, 1);
         one.SetThreadCount(1);
         many.SetThreadCount(7);
         one.Preset3D(200);
         one.SetDimensions(200, 200, 120);
+        // The torus, whose slabs read the planes at the far end of the box.
+        one.SetWrap(birthCap < 0);
         one.m_birth[5] = 1;
         one.m_birthCap = birthCap;
         std::mt19937 random(birthCap + 3);
