@@ -190,6 +190,8 @@ private:
     };
     std::vector<CPlaneSpan> m_spans;
     std::vector<CDenseRegion> m_regions;
+    // The sparse step's lists: the live cells, the cells they count, and room for sorting.
+    std::vector<CellKey> m_sparseLive, m_sparseCounted, m_sparseSpare;
     struct alignas(64) CThreadCounts
     {
         CDenseCounts counts;
