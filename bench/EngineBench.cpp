@@ -468,6 +468,56 @@ bool RegisterTables()
     return true;
 }
 const bool g_registered = RegisterTables();
+
+// The cost of a mask per word: the whole 256^3 box at 30 %, the same counts (survive 4-5,
+// birth 5) under each mask, one thread. "vs_moore" divides by the Moore mask's time measured
+// just before in this run.
+enum class EMask
+{
+    Moore,
+    Preset3D, // faces and edges
+    Hex,      // the faces and +-(0,1,-1), +-(1,0,-1), +-(1,-1,0)
+    Faces,
+    Irregular, // no shape of its own: every slice masked
+};
+
+void MaskStep(benchmark::State& bench, EMask kind)
+{
+    static double mooreSeconds = 0;
+    CSlide state(256, 256, 256), slide(10, 10, 1);
+    state.EraseAll();
+    SetMooreRule(state, 4, 5, 5);
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+    {
+        const int dx = n / 9 - 1, dy = n / 3 % 3 - 1, dz = n % 3 - 1;
+        const int zeros = (dx == 0) + (dy == 0) + (dz == 0);
+        const bool taken[] = {true, zeros >= 1, zeros == 2 || (zeros == 1 && dx + dy + dz == 0),
+                              zeros == 2, (n * 7 + 3) % 5 < 3};
+        state.m_mask[n] = taken[static_cast<int>(kind)] && n != RULE_MASK_CENTRE;
+    }
+    Scatter(state, 0.3, 9);
+    slide.SetThreadCount(1);
+    double total = 0;
+    for (auto _ : bench)
+    {
+        slide.CopyFrom(state);
+        const auto start = std::chrono::steady_clock::now();
+        slide.Step();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bench.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const double seconds = total / bench.iterations();
+    if (kind == EMask::Moore)
+        mooreSeconds = seconds;
+    else if (mooreSeconds > 0)
+        bench.counters["vs_moore"] = seconds / mooreSeconds;
+}
+OSTREL_RUN(MaskStep, m_mask_moore_256cube_30pct_threads1, EMask::Moore, 20);
+OSTREL_RUN(MaskStep, m_mask_preset3d_256cube_30pct_threads1, EMask::Preset3D, 20);
+OSTREL_RUN(MaskStep, m_mask_hex_256cube_30pct_threads1, EMask::Hex, 20);
+OSTREL_RUN(MaskStep, m_mask_faces_256cube_30pct_threads1, EMask::Faces, 20);
+OSTREL_RUN(MaskStep, m_mask_irregular_256cube_30pct_threads1, EMask::Irregular, 20);
 // The renderer's walk: the saturated 100^3 box, about 10^6 cells scattered over a 1000^3
 // box (one cell in most rows: the engine's worst case), and the full box.
 OSTREL_RUN(ReferenceWalk, walk_saturated_100cube, EState::Saturated, 20);

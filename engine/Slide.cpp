@@ -251,5 +251,7 @@ void CSlide::SetThreadCount(unsigned count)
 
 std::size_t CSlide::GetMemoryUsage() const
 {
-    return sizeof *this + m_cells.MemoryBytes() + m_next.MemoryBytes();
+    return sizeof *this + m_cells.MemoryBytes() + m_next.MemoryBytes() +
+           (m_sparseLive.capacity() + m_sparseCounted.capacity() + m_sparseSpare.capacity()) *
+               sizeof(CellKey);
 }

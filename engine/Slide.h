@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "CellGrid.h"
+#include "DenseKernel.h"
+#include "DenseRule.h"
 #include "Random.h"
 #include "RuleSet.h"
+#include "WalkSpread.h"
 
-class CStepProgram;
 class CWorkerPool;
 
 // A cell's packed key: (z << 20) | (y << 10) | x, each coordinate 10 bits. Ascending keys
@@ -92,11 +94,7 @@ public:
 
     private:
         friend class CSlide;
-        struct CAhead
-        {
-            CellKey base;
-            std::uint64_t bits;
-        };
+        using CAhead = CWalkWord;
         // Words read for the walk; a ring of the words found after them, their loads under
         // way; and the scan of the occupancy indexes past those: the word at (w, y, z), the
         // non-zero words of its row after it, and the non-empty rows after it among the same
@@ -164,18 +162,42 @@ public:
 private:
     bool Inside(int x, int y, int z) const;
     void Relayout(int x, int y, int z);
-    void FindRowsToStep(const CStepProgram& program, std::vector<std::uint64_t>& rows) const;
     void RefuseBirthsOverLimit();
     void StepSparse();
-    void StepDense(const CStepProgram& program, std::vector<std::uint64_t>& rows);
-    // Threads worth starting for a dense step over this many rows.
-    unsigned DenseThreads(std::uint64_t rows) const;
+    // Finds the region of each plane that the dense step steps; returns its work, in groups of
+    // words times rows.
+    std::uint64_t PlanDense();
+    void StepDense(std::uint64_t work);
+    void StepPlane(int z, CDenseCounts& counts);
+    // Threads worth starting for a dense step of this much work.
+    unsigned DenseThreads(std::uint64_t work) const;
     void SeekWord(CWalk& walk, int z, int y, int w) const;
     void FillAhead(CWalk& walk) const;
     void StopCursor();
 
     CCellGrid m_cells;
     CCellGrid m_next; // scratch of Step
+    // The dense step's rule, built again only when the rules change; the rules it was built
+    // from.
+    CDenseRule m_rule;
+    std::uint8_t m_ruleFrom[RULE_MASK_SIZE + 2 * RULE_TABLE_SIZE] = {};
+    bool m_ruleBuilt = false;
+    // The dense step's plan: per plane, its live rows and words, then the region it steps.
+    struct CPlaneSpan
+    {
+        int first, last; // rows; first > last when the plane is empty
+        unsigned words;
+    };
+    std::vector<CPlaneSpan> m_spans;
+    std::vector<CDenseRegion> m_regions;
+    // The sparse step's lists: the live cells, the cells they count, and room for sorting.
+    std::vector<CellKey> m_sparseLive, m_sparseCounted, m_sparseSpare;
+    struct alignas(64) CThreadCounts
+    {
+        CDenseCounts counts;
+    };
+    std::vector<CThreadCounts> m_threadCounts;
+    std::vector<int> m_slabs;
     std::uint64_t m_population = 0;
     unsigned m_threads = 1;
     EStepPath m_stepPath = EStepPath::Auto;

@@ -5,60 +5,10 @@
 // The render cursor and the walks of parts of the box: the live cells in ascending key order,
 // found through the occupancy indexes of the cell grid.
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstring>
 
 #include "Slide.h"
-
-namespace
-{
-using CKeys = CellKey __attribute__((vector_size(32)));
-
-// For each byte, the positions of its set bits in ascending order.
-constexpr auto kBitPositions = []
-{
-    std::array<std::array<CellKey, 8>, 256> table{};
-    for (int byte = 0; byte < 256; ++byte)
-        for (int bit = 0, n = 0; bit < 8; ++bit)
-            if (byte >> bit & 1)
-                table[byte][n++] = bit;
-    return table;
-}();
-
-// Writes base + i for each set bit i of bits, ascending, and returns how many; up to 64 keys
-// past `keys` may be written. A few bits are written one by one. More are written a byte at
-// a time, eight keys at once from a table of the bytes' positions, with no branch on how many
-// bits each byte holds: a walk of dense words would otherwise mispredict the end of nearly
-// every word. A full word is written as a run.
-int SpreadWord(CellKey base, std::uint64_t bits, CellKey* keys)
-{
-    const int count = std::popcount(bits);
-    if (count <= 4)
-    {
-        for (int i = 0; bits; ++i, bits &= bits - 1)
-            keys[i] = base + std::countr_zero(bits);
-        return count;
-    }
-    if (count == 64)
-    {
-        for (int i = 0; i < 64; ++i)
-            keys[i] = base + i;
-        return count;
-    }
-    CellKey* out = keys;
-    for (int b = 0; b < 8; ++b, bits >>= 8)
-    {
-        const unsigned byte = bits & 0xFF;
-        CKeys spread;
-        std::memcpy(&spread, kBitPositions[byte].data(), sizeof spread);
-        spread += base + 8 * b;
-        std::memcpy(out, &spread, sizeof spread);
-        out += std::popcount(byte);
-    }
-    return count;
-}
-} // namespace
+#include "WalkSpread.h"
 
 // Moves the scan to the first non-zero word at or after word w of row (y, z), or to the end
 // of the walk.
@@ -253,10 +203,10 @@ std::size_t CSlide::NextCells(CWalk& walk, CellKey* keys, std::size_t capacity) 
             FillAhead(walk);
             continue;
         }
-        int i = walk.aheadBegin;
-        for (; i < walk.aheadEnd && capacity - n >= 64; ++i)
-            n += SpreadWord(walk.ahead[i].base, walk.ahead[i].bits, keys + n);
-        walk.aheadBegin = i;
+        int spread;
+        n += SpreadWords(walk.ahead + walk.aheadBegin, walk.aheadEnd - walk.aheadBegin, keys + n,
+                         capacity - n, spread);
+        const int i = walk.aheadBegin += spread;
         if (i == walk.aheadEnd || n == capacity)
             continue;
         // Too little room left for a whole word: as much of it as fits.

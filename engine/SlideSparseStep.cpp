@@ -15,6 +15,8 @@
 namespace
 {
 constexpr int kDigits = 1 << CELL_KEY_BITS;
+// Keys of the sparse step's lists kept between steps, at most (16 MB each).
+constexpr std::size_t kKeptKeys = std::size_t{1} << 22;
 
 // A coordinate at most one cell past a face, brought back in from the opposite face. In a
 // box one cell deep both neighbours are the cell's own plane.
@@ -62,7 +64,9 @@ void CSlide::StepSparse()
             offsets.push_back({n / 9 - 1, n / 3 % 3 - 1, n % 3 - 1});
 
     // The live cells in ascending order, and every cell each of them counts.
-    std::vector<CellKey> live, counted, spare;
+    std::vector<CellKey>&live = m_sparseLive, &counted = m_sparseCounted, &spare = m_sparseSpare;
+    live.clear();
+    counted.clear();
     live.reserve(m_population);
     counted.reserve(m_population * offsets.size());
     for (int z = 0; z < sizeZ; ++z)
@@ -135,4 +139,9 @@ void CSlide::StepSparse()
     m_deaths = deaths;
     m_stable = stable;
     m_population = static_cast<std::uint64_t>(population);
+    // The lists stay for the next step, so that it finds their pages mapped, unless they are
+    // larger than the sparse step is meant for.
+    if (counted.capacity() > kKeptKeys)
+        for (std::vector<CellKey>* keys : {&live, &counted, &spare})
+            std::vector<CellKey>().swap(*keys);
 }

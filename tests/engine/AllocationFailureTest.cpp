@@ -167,8 +167,8 @@ TEST(AllocationFailure, LeavesTheSlideValid)
         {"dense step on 4 threads",
          [](CSlide& s)
          {
-             s.Preset3D(100);
-             RandomBlock(s, 0, 100, 0.08, 1);
+             s.Preset3D(200);
+             RandomBlock(s, 0, 200, 0.08, 1);
          },
          [](CSlide& s) { s.Step(); }, true, true},
         {"sparse step",

@@ -16,6 +16,21 @@
 
 namespace
 {
+// Masks the engine steps by loops of their own: the 26 neighbours, faces and edges (the 3D
+// preset), faces, the hexahedral mask and the plane of 2D Life.
+void NamedMask(int which, std::uint8_t* mask)
+{
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+    {
+        const int dx = n / 9 - 1, dy = n / 3 % 3 - 1, dz = n % 3 - 1;
+        const int zeros = (dx == 0) + (dy == 0) + (dz == 0);
+        // The hexahedral mask: the faces and +-(0,1,-1), +-(1,0,-1), +-(1,-1,0).
+        const bool hex = zeros == 2 || (zeros == 1 && dx + dy + dz == 0);
+        const bool taken[] = {true, zeros >= 1, zeros == 2, hex, dz == 0};
+        mask[n] = taken[which] && n != RULE_MASK_CENTRE;
+    }
+}
+
 // keepSize: no operation changes the size. fullMask: every rule set drawn counts all 27
 // offsets, the presets are left out, so dense fills reach the last table entries. wrapped:
 // the box starts as a torus (any run may switch it either way).
@@ -81,10 +96,17 @@ private:
     {
         std::uint8_t mask[RULE_MASK_SIZE], birth[RULE_TABLE_SIZE], death[RULE_TABLE_SIZE];
         const int kind = m_options.fullMask ? 0 : Uniform(0, 4);
+        // Kinds: the full cube; the cell itself (and maybe one more); a named mask, with or
+        // without the cell itself; any.
         for (int n = 0; n < RULE_MASK_SIZE; ++n)
             mask[n] = kind == 0   ? 1
                       : kind == 1 ? n == RULE_MASK_CENTRE
                                   : Chance(kind == 2 ? 0.2 : 0.6);
+        if (kind == 4)
+        {
+            NamedMask(Uniform(0, 4), mask);
+            mask[RULE_MASK_CENTRE] = Chance(0.3);
+        }
         if (kind == 1 && Chance(0.5))
             mask[Uniform(0, RULE_MASK_SIZE - 1)] = 1;
         for (int c = 0; c < RULE_TABLE_SIZE; ++c)
@@ -276,13 +298,15 @@ TEST(Differential, FullMask)
 // of threads changes nothing.
 TEST(Engine, ThreadCountDoesNotChangeTheResult)
 {
-    for (int birthCap : {0, 1500000})
+    for (int birthCap : {0, 1500000, -1})
     {
         CSlide one(200, 200, 120), many(10, 10, 1);
         one.SetThreadCount(1);
         many.SetThreadCount(7);
         one.Preset3D(200);
         one.SetDimensions(200, 200, 120);
+        // The torus, whose slabs read the planes at the far end of the box.
+        one.SetWrap(birthCap < 0);
         one.m_birth[5] = 1;
         one.m_birthCap = birthCap;
         std::mt19937 random(birthCap + 3);
