@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DrawStyle.h"
+#include "RendererProject.h"
 #include "RendererSort.h"
 #include "Slide.h"
 #include "Surface.h"
@@ -65,13 +66,9 @@ private:
     };
     CWindow WindowFor(const CSlide& slide, const CRenderParams& params, double ratio) const;
 
-    // Projects cells into screen keys, keeping those inside the window; counts them by depth.
-    template <class Key, bool TurnX, bool TiltY>
-    std::size_t Project(const CellKey* cells, std::size_t count, Key* keys,
-                        std::uint32_t* depths) const;
     // Walks the slide and projects its cells into the keys, unsorted.
     template <class Key>
-    void WalkAndProject(CSlide& slide, int angleX, int angleY);
+    void WalkAndProject(CSlide& slide);
     // Walks and projects the cells into m_narrow or m_wide; true for the narrow form.
     bool Collect(CSlide& slide, const CRenderParams& params);
     // Sorts the collected keys, each once, into their set's keys (in the sort's segments);
@@ -98,14 +95,7 @@ private:
     std::uint32_t m_gradient[kGradientSize];
 
     // One render's working set, kept to spare the allocations.
-    struct CProjection
-    {
-        double hx, hy, hz;
-        double cx, sx, cy, sy;
-        double zoom, halfWidth, halfHeight;
-        double xLimit, yLimit, depthLow, depthHigh; // the window, open at both ends
-        int depthMin;
-    } m_projection{};
+    CProjection m_projection{};
     CWindow m_window{};
     // The keys of one form, with the sort's parts and working space.
     template <class Key>
