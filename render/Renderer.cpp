@@ -88,7 +88,7 @@ void CRenderer::BuildGradient(std::uint32_t color1, std::uint32_t color2)
     {
         const int from = color1 >> (8 * c) & 0xff, to = color2 >> (8 * c) & 0xff;
         value[c] = from;
-        step[c] = (to - from) * 0.002;
+        step[c] = (to - from) * (1.0 / kGradientSize);
     }
     // Repeated addition, as the running values drift: not from + i * step.
     for (int i = 0; i < kGradientSize; ++i)
@@ -141,8 +141,61 @@ CRenderer::CWindow CRenderer::WindowFor(const CSlide& slide, const CRenderParams
     return window;
 }
 
+// What the walking threads share: the slabs of the box they take in turn, and the key slots
+// they reserve.
+struct CRenderer::CWalkShare
+{
+    const CSlide& slide;
+    const int blocks, slabs;
+    const std::size_t room;
+    std::atomic<int> claimed{0};
+    std::atomic<std::size_t> reserved{0};
+    std::atomic<bool> overflow{false};
+};
+
 template <class Key>
-void CRenderer::WalkAndProject(CSlide& slide)
+void CRenderer::WalkSlabs(int thread, CWalkShare& share)
+{
+    CProjected& out = m_projected[thread];
+    CSlide::CWalk& walk = m_walks[thread];
+    CellKey cells[kWalkBatch];
+    Key* const keys = SetOf<Key>().keys.data();
+    const std::int64_t blocks = share.blocks;
+    const int slabs = share.slabs;
+    std::size_t used = 0, held = 0; // slots written, and reserved
+    for (int taken = 0; share.claimed.fetch_add(1) < slabs; ++taken)
+    {
+        const int slab = thread == 0 ? taken : slabs - 1 - taken;
+        share.slide.StartWalk(walk, static_cast<int>(blocks * slab / slabs),
+                              static_cast<int>(blocks * (slab + 1) / slabs));
+        while (const std::size_t n = share.slide.NextCells(walk, cells, kWalkBatch))
+        {
+            if (held - used < n)
+            {
+                if (share.reserved.fetch_add(kReserve) + kReserve > share.room)
+                {
+                    share.overflow.store(true);
+                    return;
+                }
+                held += kReserve;
+            }
+            const std::size_t at = thread == 0 ? used : share.room - used - n;
+            const std::size_t kept =
+                ProjectCells(m_projection, cells, n, keys + at, out.depths.data());
+            out.count += kept;
+            // The first thread's keys run on; the second's leave the slots of cells outside
+            // the window unused.
+            if (thread == 0 && !out.ranges.empty())
+                out.ranges.back().count += kept;
+            else
+                out.ranges.push_back({at, kept});
+            used += thread == 0 ? kept : n;
+        }
+    }
+}
+
+template <class Key>
+void CRenderer::WalkAndProject(const CSlide& slide)
 {
     CKeySet<Key>& set = SetOf<Key>();
     const int threads = PartsFor(slide.GetCellCount());
@@ -167,49 +220,9 @@ void CRenderer::WalkAndProject(CSlide& slide)
             out.count = 0;
             out.depths.assign(4 * (buckets + 1), 0);
         }
-        std::atomic<int> claimed{0};
-        std::atomic<std::size_t> reserved{0};
-        std::atomic<bool> overflow{false};
-        ForEachPart(
-            threads,
-            [&](int thread)
-            {
-                CProjected& out = m_projected[thread];
-                CSlide::CWalk& walk = m_walks[thread];
-                CellKey cells[kWalkBatch];
-                Key* const keys = set.keys.data();
-                std::size_t used = 0, held = 0; // slots written, and reserved
-                for (int taken = 0; claimed.fetch_add(1) < slabs; ++taken)
-                {
-                    const int slab = thread == 0 ? taken : slabs - 1 - taken;
-                    slide.StartWalk(walk, static_cast<int>(std::int64_t{blocks} * slab / slabs),
-                                    static_cast<int>(std::int64_t{blocks} * (slab + 1) / slabs));
-                    while (const std::size_t n = slide.NextCells(walk, cells, kWalkBatch))
-                    {
-                        if (held - used < n)
-                        {
-                            if (reserved.fetch_add(kReserve) + kReserve > room)
-                            {
-                                overflow.store(true);
-                                return;
-                            }
-                            held += kReserve;
-                        }
-                        const std::size_t at = thread == 0 ? used : room - used - n;
-                        const std::size_t kept =
-                            ProjectCells(m_projection, cells, n, keys + at, out.depths.data());
-                        out.count += kept;
-                        // The first thread's keys run on; the second's leave the slots
-                        // of cells outside the window unused.
-                        if (thread == 0 && !out.ranges.empty())
-                            out.ranges.back().count += kept;
-                        else
-                            out.ranges.push_back({at, kept});
-                        used += thread == 0 ? kept : n;
-                    }
-                }
-            });
-        walked = !overflow.load();
+        CWalkShare share{slide, blocks, slabs, room};
+        ForEachPart(threads, [&](int thread) { WalkSlabs<Key>(thread, share); });
+        walked = !share.overflow.load();
     }
 
     set.partCount = threads;
@@ -242,7 +255,7 @@ std::size_t CRenderer::SortVisible()
                                m_window.xMax + 1, m_window.yMax + 1);
 }
 
-bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
+bool CRenderer::Collect(const CSlide& slide, const CRenderParams& params)
 {
     int sizeX = 0, sizeY = 0, sizeZ = 0;
     slide.GetDimensions(sizeX, sizeY, sizeZ);
@@ -279,7 +292,8 @@ bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
     return narrow;
 }
 
-const std::vector<std::uint64_t>& CRenderer::CollectKeys(CSlide& slide, const CRenderParams& params)
+const std::vector<std::uint64_t>& CRenderer::CollectKeys(const CSlide& slide,
+                                                         const CRenderParams& params)
 {
     auto convert = [this](const auto& keys)
     {
@@ -310,7 +324,7 @@ template <class Key>
 CSprite CRenderer::SpriteOf(Key key, std::size_t rank, double count) const
 {
     using Fields = CKeyFields<Key>;
-    const int index = static_cast<int>(static_cast<double>(rank) / count * 500.0);
+    const int index = static_cast<int>(static_cast<double>(rank) / count * kGradientSize);
     return {static_cast<std::int32_t>(key & Fields::kFieldMask),
             static_cast<std::int32_t>(key >> Fields::kYShift & Fields::kFieldMask),
             m_radius[key >> Fields::kDepthShift], m_gradient[std::min(index, kGradientSize - 1)]};
@@ -378,7 +392,8 @@ std::size_t CRenderer::BuildVisibleSprites(std::size_t count)
     return begin;
 }
 
-std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface)
+std::uint32_t CRenderer::RenderSlide(const CSlide& slide, const CRenderParams& params,
+                                     CSurface& surface)
 {
     const std::uint32_t start = GetTickCount();
     surface.FillSolidRect(0, 0, params.width, params.height, 0);

@@ -30,7 +30,7 @@ struct CRenderParams
 
 // Turns the live cells of a slide into one picture: rotated about two axes, projected onto
 // the client area, sorted by depth and painted back to front as circles or squares whose size
-// grows with nearness and whose colour runs along a 500-step gradient.
+// grows with nearness and whose colour runs along a gradient of kGradientSize steps.
 //
 // A client area of at most 1000 x 1000 (logical) pixels keeps the cells whose screen x,
 // screen y and depth each lie in 0..1000. A larger one keeps every cell whose screen x lies
@@ -48,14 +48,14 @@ public:
     std::uint32_t GradientAt(int index) const; // 0..499; other indices are clamped
 
     // Paints the whole picture into the surface and returns the time it took in whole ms.
-    std::uint32_t RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface);
+    std::uint32_t RenderSlide(const CSlide& slide, const CRenderParams& params, CSurface& surface);
 
     // A cell's place on screen, ordered as it is painted: ascending keys are ascending
     // depth, then row, then column. Depth in the high 32 bits, offset by 2^31 so that
     // depths below 0 come first; y in bits 16..31, x in bits 0..15.
     static std::uint64_t ScreenKey(int x, int y, int depth);
     // The screen keys of the picture, ascending and each once, in painting order.
-    const std::vector<std::uint64_t>& CollectKeys(CSlide& slide, const CRenderParams& params);
+    const std::vector<std::uint64_t>& CollectKeys(const CSlide& slide, const CRenderParams& params);
 
 private:
     // The screen x, screen y and depth the picture keeps, inclusive.
@@ -68,9 +68,14 @@ private:
 
     // Walks the slide and projects its cells into the keys, unsorted.
     template <class Key>
-    void WalkAndProject(CSlide& slide);
+    void WalkAndProject(const CSlide& slide);
+    // One thread's share of WalkAndProject: slabs of the box walked and projected until none
+    // is left or the keys run out of room.
+    struct CWalkShare;
+    template <class Key>
+    void WalkSlabs(int thread, CWalkShare& share);
     // Walks and projects the cells into m_narrow or m_wide; true for the narrow form.
-    bool Collect(CSlide& slide, const CRenderParams& params);
+    bool Collect(const CSlide& slide, const CRenderParams& params);
     // Sorts the collected keys, each once, into their set's keys (in the sort's segments);
     // returns how many there are.
     template <class Key>

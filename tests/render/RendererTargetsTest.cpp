@@ -22,8 +22,8 @@ struct CAllTargets
 };
 
 // Each instruction set the projection is built for and this processor runs paints exactly what
-// the plain renderer paints: the same rounding everywhere (zooms whose products round), narrow and wide keys, each rotation
-// skipped and applied, batches partly outside the window.
+// the plain renderer paints: the same rounding everywhere (zooms whose products round), narrow
+// and wide keys, each rotation skipped and applied, batches partly outside the window.
 TEST(RendererTargets, EveryInstructionSetMatchesThePlainRenderer)
 {
     const CRenderParams views[] = {
