@@ -36,7 +36,7 @@ enum class EState
     Dense,     // 1000^3, 3D rule, about 10^8 random cells
     Full,      // 1000^3, every cell alive
     Scattered, // 1000^3, about 10^6 random cells
-    // The default run: 100^3, 3D rule, a centred cluster (srand(12345)) and the edge markers,
+    // The default run: 100^3, 3D rule, a centred cluster (seed 12345) and the edge markers,
     // stepped with the view's auto-spawn; the first states reaching these populations.
     Growth15k,
     Growth50k,
@@ -115,7 +115,7 @@ public:
     explicit CDefaultRun(CSlide& slide) : m_slide(slide)
     {
         m_slide.Preset3D(100);
-        std::srand(12345);
+        m_slide.Seed(12345);
         m_slide.RandomCluster(true);
     }
     void Tick()
@@ -156,7 +156,7 @@ std::unique_ptr<CSlide> Build(EState state)
     case EState::Saturated:
         slide->Preset3D(100);
         slide->EraseAll();
-        std::srand(1);
+        slide->Seed(1);
         slide->RandomCluster(true);
         for (int i = 0; i < 5000 && slide->GetCellCount() < 100000; ++i)
             slide->Step();
@@ -170,7 +170,7 @@ std::unique_ptr<CSlide> Build(EState state)
         break;
     case EState::Sparse:
         slide->Preset3D(1000);
-        std::srand(7);
+        slide->Seed(7);
         for (int i = 0; i < 4; ++i)
             slide->RandomCluster(false);
         break;
@@ -468,6 +468,56 @@ bool RegisterTables()
     return true;
 }
 const bool g_registered = RegisterTables();
+
+// The cost of a mask per word: the whole 256^3 box at 30 %, the same counts (survive 4-5,
+// birth 5) under each mask, one thread. "vs_moore" divides by the Moore mask's time measured
+// just before in this run.
+enum class EMask
+{
+    Moore,
+    Preset3D, // faces and edges
+    Hex,      // the faces and +-(0,1,-1), +-(1,0,-1), +-(1,-1,0)
+    Faces,
+    Irregular, // no shape of its own: every slice masked
+};
+
+void MaskStep(benchmark::State& bench, EMask kind)
+{
+    static double mooreSeconds = 0;
+    CSlide state(256, 256, 256), slide(10, 10, 1);
+    state.EraseAll();
+    SetMooreRule(state, 4, 5, 5);
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+    {
+        const int dx = n / 9 - 1, dy = n / 3 % 3 - 1, dz = n % 3 - 1;
+        const int zeros = (dx == 0) + (dy == 0) + (dz == 0);
+        const bool taken[] = {true, zeros >= 1, zeros == 2 || (zeros == 1 && dx + dy + dz == 0),
+                              zeros == 2, (n * 7 + 3) % 5 < 3};
+        state.m_mask[n] = taken[static_cast<int>(kind)] && n != RULE_MASK_CENTRE;
+    }
+    Scatter(state, 0.3, 9);
+    slide.SetThreadCount(1);
+    double total = 0;
+    for (auto _ : bench)
+    {
+        slide.CopyFrom(state);
+        const auto start = std::chrono::steady_clock::now();
+        slide.Step();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bench.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const double seconds = total / bench.iterations();
+    if (kind == EMask::Moore)
+        mooreSeconds = seconds;
+    else if (mooreSeconds > 0)
+        bench.counters["vs_moore"] = seconds / mooreSeconds;
+}
+OSTREL_RUN(MaskStep, m_mask_moore_256cube_30pct_threads1, EMask::Moore, 20);
+OSTREL_RUN(MaskStep, m_mask_preset3d_256cube_30pct_threads1, EMask::Preset3D, 20);
+OSTREL_RUN(MaskStep, m_mask_hex_256cube_30pct_threads1, EMask::Hex, 20);
+OSTREL_RUN(MaskStep, m_mask_faces_256cube_30pct_threads1, EMask::Faces, 20);
+OSTREL_RUN(MaskStep, m_mask_irregular_256cube_30pct_threads1, EMask::Irregular, 20);
 // The renderer's walk: the saturated 100^3 box, about 10^6 cells scattered over a 1000^3
 // box (one cell in most rows: the engine's worst case), and the full box.
 OSTREL_RUN(ReferenceWalk, walk_saturated_100cube, EState::Saturated, 20);

@@ -36,7 +36,7 @@ std::string Located(const std::string& path, const CPatternError& error)
 // Fills `box` as soon as it is known, for the message when it does not fit in memory.
 CRunResult SetUpSlideIn(const CRunOptions& options, CSlide& slide, int box[3])
 {
-    std::srand(options.seedGiven ? options.seed : static_cast<unsigned>(std::time(nullptr)));
+    slide.Seed(options.seedGiven ? options.seed : static_cast<unsigned>(std::time(nullptr)));
     CRunResult result;
     std::string error;
     if (options.pattern.empty())

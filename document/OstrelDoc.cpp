@@ -11,8 +11,11 @@
 
 #include <QString>
 
+#include <ctime>
+
 COstrelDoc::COstrelDoc() : m_slide(100, 100, 100)
 {
+    m_slide.Seed(static_cast<unsigned>(std::time(nullptr)));
     AddCommandTable({
         Command(ID_SLIDE_RANDOM, [this] { OnSlideRandom(); }),
         Command(ID_SLIDE_FILL, [this] { OnSlideFill(); }),

@@ -21,9 +21,11 @@ void CCellGrid::Resize(int x, int y, int z)
     const int rowWords = RowWordsFor(x);
     const int planeRowWords = (y + 63) / 64;
     const std::ptrdiff_t planeStride = static_cast<std::ptrdiff_t>(y + 2) * rowWords;
-    const std::size_t wordCount = 2 * kLeadWords + static_cast<std::size_t>(z + 2) * planeStride;
+    const std::size_t wordCount =
+        kLeadWords + static_cast<std::size_t>(z + 2) * planeStride + kTailWords;
     std::vector<std::uint16_t> rowMasks(static_cast<std::size_t>(y) * z, 0);
     std::vector<std::uint64_t> planeRows(static_cast<std::size_t>(z) * planeRowWords, 0);
+    std::vector<std::uint16_t> planeWords(static_cast<std::size_t>(z), 0);
     std::unique_ptr<std::uint64_t[], CFree> words(
         static_cast<std::uint64_t*>(s_allocate(wordCount, sizeof(std::uint64_t))));
     if (!words)
@@ -40,6 +42,7 @@ void CCellGrid::Resize(int x, int y, int z)
     m_words = std::move(words);
     m_rowMasks.swap(rowMasks);
     m_planeRows.swap(planeRows);
+    m_planeWords.swap(planeWords);
 }
 
 void CCellGrid::CopyFrom(const CCellGrid& source)
@@ -63,6 +66,7 @@ void CCellGrid::CopyFrom(const CCellGrid& source)
             }
     m_rowMasks = source.m_rowMasks;
     m_planeRows = source.m_planeRows;
+    m_planeWords = source.m_planeWords;
 }
 
 bool CCellGrid::Test(int x, int y, int z) const
@@ -117,6 +121,7 @@ void CCellGrid::ClearPlane(int z)
         }
         rows[i] = 0;
     }
+    PlaneWords(z) = 0;
 }
 
 void CCellGrid::ClearAll()
@@ -128,5 +133,6 @@ void CCellGrid::ClearAll()
 std::size_t CCellGrid::MemoryBytes() const
 {
     return m_wordCount * sizeof(std::uint64_t) + m_rowMasks.capacity() * sizeof(std::uint16_t) +
-           m_planeRows.capacity() * sizeof(std::uint64_t);
+           m_planeRows.capacity() * sizeof(std::uint64_t) +
+           m_planeWords.capacity() * sizeof(std::uint16_t);
 }

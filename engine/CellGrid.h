@@ -16,8 +16,10 @@
 // in any direction therefore stay inside the array and read zeros outside the box, and
 // ascending bit order within a plane is ascending (y, x) order.
 //
-// Two occupancy indexes keep empty regions free to skip: a mask of the non-zero words of each
-// row, and a bitmap of the non-empty rows of each plane.
+// Three occupancy indexes keep empty regions free to skip: a mask of the non-zero words of each
+// row, a bitmap of the non-empty rows of each plane, and for each plane a mask of the words
+// that may be non-zero in any of its rows (a word of a row that empties keeps its bit there).
+// A few spare words past the end let a vector read a whole group of words from the last row.
 class CCellGrid
 {
 public:
@@ -88,6 +90,10 @@ public:
     bool Set(int x, int y, int z);
     bool Clear(int x, int y, int z);
 
+    // The words that may be non-zero in some row of plane z.
+    std::uint16_t& PlaneWords(int z) { return m_planeWords[static_cast<std::size_t>(z)]; }
+    std::uint16_t PlaneWords(int z) const { return m_planeWords[static_cast<std::size_t>(z)]; }
+
     // Records that word w of row (y, z) has become non-zero.
     void MarkWord(int y, int z, int w)
     {
@@ -95,6 +101,7 @@ public:
         if (!mask)
             PlaneRows(z)[y >> 6] |= std::uint64_t{1} << (y & 63);
         mask = static_cast<std::uint16_t>(mask | 1u << w);
+        PlaneWords(z) = static_cast<std::uint16_t>(PlaneWords(z) | 1u << w);
     }
     // Records that word w of row (y, z) has become zero.
     void UnmarkWord(int y, int z, int w);
@@ -106,6 +113,7 @@ public:
     std::size_t MemoryBytes() const;
 
     static constexpr std::size_t kLeadWords = 1;
+    static constexpr std::size_t kTailWords = 8;
 
 private:
     struct CFree
@@ -123,4 +131,5 @@ private:
     std::unique_ptr<std::uint64_t[], CFree> m_words;
     std::vector<std::uint16_t> m_rowMasks;
     std::vector<std::uint64_t> m_planeRows;
+    std::vector<std::uint16_t> m_planeWords;
 };

@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <thread>
 
 #include "WorkerPool.h"
@@ -30,7 +29,6 @@ CSlide::CSlide(int x, int y, int z)
     std::memset(m_birth, 0, sizeof m_birth);
     std::memset(m_death, 0, sizeof m_death);
     SetDimensions(x, y, z);
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
 CSlide::~CSlide() = default;
@@ -158,9 +156,9 @@ void CSlide::RandomCluster(bool centred)
     if (!centred)
     {
         const int gx = sx / 3 + 1, gy = sy / 3 + 1, gz = sz / 3 + 1;
-        cx += std::rand() % gx - gx / 2;
-        cy += std::rand() % gy - gy / 2;
-        cz += std::rand() % gz - gz / 2;
+        cx += m_random.Next() % gx - gx / 2;
+        cy += m_random.Next() % gy - gy / 2;
+        cz += m_random.Next() % gz - gz / 2;
     }
     for (int i = -8; i <= 8; ++i)
         for (int j = -8; j <= 8; ++j)
@@ -169,7 +167,7 @@ void CSlide::RandomCluster(bool centred)
                 int g = std::abs(i) + std::abs(j) + std::abs(k) + 2;
                 if (sz > 2)
                     g *= 2;
-                if (std::rand() % g == 1 && !IsAlive(cx + i, cy + j, cz + k))
+                if (m_random.Next() % g == 1 && !IsAlive(cx + i, cy + j, cz + k))
                     AddCell(cx + i, cy + j, cz + k, true);
             }
 }
@@ -241,6 +239,8 @@ void CSlide::CopyFrom(const CSlide& source)
     m_deaths = source.m_deaths;
     m_stable = source.m_stable;
     m_population = source.m_population;
+    m_wrapped = source.m_wrapped;
+    m_random = source.m_random;
     StopCursor();
 }
 

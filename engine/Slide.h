@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "CellGrid.h"
+#include "DenseKernel.h"
+#include "DenseRule.h"
+#include "Random.h"
 #include "RuleSet.h"
 
-class CStepProgram;
 class CWorkerPool;
 
 // A cell's packed key: (z << 20) | (y << 10) | x, each coordinate 10 bits. Ascending keys
@@ -48,7 +50,7 @@ class CSlide
 {
 public:
     CSlide(int x, int y, int z);
-    virtual ~CSlide();
+    ~CSlide();
 
     CSlide(const CSlide&) = delete;
     CSlide& operator=(const CSlide&) = delete;
@@ -61,6 +63,9 @@ public:
     bool IsAlive(int x, int y, int z) const;
 
     void EraseAll();
+    // RandomCluster draws from the slide's own generator: the same seed gives the same cells
+    // on every C library, the cells glibc's srand and rand gave. A new slide is seeded with 1.
+    void Seed(unsigned seed) { m_random.Seed(seed); }
     void RandomCluster(bool centred);
     void FillBlock();
 
@@ -121,7 +126,14 @@ public:
     void Preset3D(int n);
     void Step();
 
-    // Makes this slide an exact copy of source: cells, size, rules, limits and counters.
+    // Wrapped, the box is a torus: a cell on a face counts the cells on the opposite face as
+    // its neighbours, along all three axes. Not wrapped (the default), cells past a face are
+    // dead.
+    void SetWrap(bool wrapped) { m_wrapped = wrapped; }
+    bool IsWrapped() const { return m_wrapped; }
+
+    // Makes this slide an exact copy of source: cells, size, rules, limits, counters, edges
+    // and the state of its generator.
     void CopyFrom(const CSlide& source);
     // Worker threads of Step; 0 means one per hardware thread. Small steps use one thread
     // whatever the count, and results never depend on it.
@@ -153,21 +165,45 @@ public:
 private:
     bool Inside(int x, int y, int z) const;
     void Relayout(int x, int y, int z);
-    void FindRowsToStep(const CStepProgram& program, std::vector<std::uint64_t>& rows) const;
     void RefuseBirthsOverLimit();
     void StepSparse();
-    void StepDense(const CStepProgram& program, std::vector<std::uint64_t>& rows);
-    // Threads worth starting for a dense step over this many rows.
-    unsigned DenseThreads(std::uint64_t rows) const;
+    // Finds the region of each plane that the dense step steps; returns its work, in groups of
+    // words times rows.
+    std::uint64_t PlanDense();
+    void StepDense(std::uint64_t work);
+    void StepPlane(int z, CDenseCounts& counts);
+    // Threads worth starting for a dense step of this much work.
+    unsigned DenseThreads(std::uint64_t work) const;
     void SeekWord(CWalk& walk, int z, int y, int w) const;
     void FillAhead(CWalk& walk) const;
     void StopCursor();
 
     CCellGrid m_cells;
     CCellGrid m_next; // scratch of Step
+    // The dense step's rule, built again only when the rules change; the rules it was built
+    // from.
+    CDenseRule m_rule;
+    std::uint8_t m_ruleFrom[RULE_MASK_SIZE + 2 * RULE_TABLE_SIZE] = {};
+    bool m_ruleBuilt = false;
+    // The dense step's plan: per plane, its live rows and words, then the region it steps.
+    struct CPlaneSpan
+    {
+        int first, last; // rows; first > last when the plane is empty
+        unsigned words;
+    };
+    std::vector<CPlaneSpan> m_spans;
+    std::vector<CDenseRegion> m_regions;
+    struct alignas(64) CThreadCounts
+    {
+        CDenseCounts counts;
+    };
+    std::vector<CThreadCounts> m_threadCounts;
+    std::vector<int> m_slabs;
     std::uint64_t m_population = 0;
     unsigned m_threads = 1;
     EStepPath m_stepPath = EStepPath::Auto;
+    bool m_wrapped = false;
+    CRandom m_random;
     std::unique_ptr<CWorkerPool> m_pool; // the dense step's threads, started when first needed
 
     CWalk m_cursor; // the render cursor, over the whole box

@@ -2,61 +2,85 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The step for a box with many live cells: 64 cells at a time over the rows that live cells
-// reach, the planes split into slabs across threads.
+// The step for a box with many live cells: 64 cells at a time over the region of each plane
+// that live cells reach, the planes split into slabs across threads.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
-#include "DenseWorker.h"
+#include "DenseKernel.h"
 #include "Slide.h"
-#include "StepProgram.h"
 #include "WorkerPool.h"
 
 namespace
 {
-// Each thread gets this many rows to step at least. Waking a waiting thread costs up to
-// about 50 microseconds on a virtual machine, about a thousand rows' work; measured over the
-// default run, a second thread pays for itself from about 4000 rows on, and with 3000 rows a
-// thread a step is never slower on more threads than on one.
-constexpr std::uint64_t kRowsPerThread = 3072;
+// Each thread gets this much work at least, in groups of four words times rows (about 10 ns
+// each): waking a waiting thread costs up to about 50 microseconds on a virtual machine.
+constexpr std::uint64_t kWorkPerThread = 1000;
 
-// dst |= src moved `dy` bits up (dy in -1..1), over a bitmap of `words` words.
-void OrShifted(const std::uint64_t* src, int dy, int words, std::uint64_t* dst)
+// The first and last non-empty row of a plane's row bitmap; first > last when there is none.
+void RowSpan(const std::uint64_t* rows, int words, int& first, int& last)
 {
-    for (int i = 0; i < words; ++i)
-    {
-        if (dy == 0)
-            dst[i] |= src[i];
-        else if (dy > 0)
-            dst[i] |= (src[i] << 1) | (i > 0 ? src[i - 1] >> 63 : 0);
-        else
-            dst[i] |= (src[i] >> 1) | (i + 1 < words ? src[i + 1] << 63 : 0);
-    }
+    first = 0;
+    last = -1;
+    int i = 0;
+    while (i < words && !rows[i])
+        ++i;
+    if (i == words)
+        return;
+    first = i * 64 + std::countr_zero(rows[i]);
+    int j = words - 1;
+    while (!rows[j])
+        --j;
+    last = j * 64 + 63 - std::countl_zero(rows[j]);
 }
 } // namespace
 
-// For every plane, the rows that can hold a live cell after the step: those holding one now
-// and those a live cell reaches through the mask. Every other row stays empty.
-void CSlide::FindRowsToStep(const CStepProgram& program, std::vector<std::uint64_t>& rows) const
+// For every plane, the rows and words that can hold a live cell after the step: the span of
+// the live cells of the planes next to it and its own, one row and one word wider on each
+// side. On a torus a plane next to a live one is stepped whole.
+std::uint64_t CSlide::PlanDense()
 {
-    const int words = m_cells.PlaneRowWords(), sizeZ = m_cells.SizeZ();
-    rows.assign(static_cast<std::size_t>(sizeZ) * words, 0);
-    const CStepProgram::CReach& reach = program.Reach();
+    const int sizeY = m_cells.SizeY(), sizeZ = m_cells.SizeZ();
+    const int cellWords = m_cells.LastWordMask() ? m_cells.RowWords() : m_cells.RowWords() - 1;
+    m_spans.resize(sizeZ);
+    m_regions.resize(sizeZ);
     for (int z = 0; z < sizeZ; ++z)
     {
-        std::uint64_t* out = &rows[static_cast<std::size_t>(z) * words];
-        OrShifted(m_cells.PlaneRows(z), 0, words, out);
+        CPlaneSpan& span = m_spans[z];
+        RowSpan(m_cells.PlaneRows(z), m_cells.PlaneRowWords(), span.first, span.last);
+        span.words = span.first <= span.last ? m_cells.PlaneWords(z) : 0;
+    }
+    std::uint64_t work = 0;
+    for (int z = 0; z < sizeZ; ++z)
+    {
+        int first = sizeY, last = -1;
+        unsigned words = 0;
         for (int dz = -1; dz <= 1; ++dz)
         {
-            if (z - dz < 0 || z - dz >= sizeZ)
+            int source = z + dz;
+            if (m_wrapped)
+                source = source < 0 ? source + sizeZ : source >= sizeZ ? source - sizeZ : source;
+            if (source < 0 || source >= sizeZ || !m_spans[source].words)
                 continue;
-            for (int dy = -1; dy <= 1; ++dy)
-                if (reach.rows[dy + 1][dz + 1])
-                    OrShifted(m_cells.PlaneRows(z - dz), dy, words, out);
+            first = std::min(first, m_spans[source].first);
+            last = std::max(last, m_spans[source].last);
+            words |= m_spans[source].words;
         }
-        const int spare = words * 64 - m_cells.SizeY();
-        out[words - 1] &= ~std::uint64_t{0} >> spare;
+        CDenseRegion& region = m_regions[z];
+        region = {z, 0, 0, 0, 0};
+        if (!words)
+            continue;
+        if (m_wrapped)
+            region = {z, 0, sizeY, 0, cellWords};
+        else
+            region = {z, std::max(first - 1, 0), std::min(last + 2, sizeY),
+                      std::max(std::countr_zero(words) - 1, 0),
+                      std::min(static_cast<int>(std::bit_width(words)) + 1, cellWords)};
+        work += static_cast<std::uint64_t>(region.yEnd - region.yBegin) *
+                ((region.wEnd - region.wBegin + 3) / 4);
     }
+    return work;
 }
 
 // Refuses, in ascending key order, the births that find the population above the birth cap, each
@@ -127,67 +151,102 @@ void CSlide::RefuseBirthsOverLimit()
     m_population = static_cast<std::uint64_t>(population);
 }
 
-unsigned CSlide::DenseThreads(std::uint64_t rows) const
+unsigned CSlide::DenseThreads(std::uint64_t work) const
 {
     return static_cast<unsigned>(std::clamp<std::uint64_t>(
-        rows / kRowsPerThread, 1, std::min<unsigned>(m_threads, m_cells.SizeZ())));
+        work / kWorkPerThread, 1, std::min<unsigned>(m_threads, m_cells.SizeZ())));
 }
 
-// Steps every row that a live cell reaches, the planes split into slabs of about equal work,
-// one per thread.
-void CSlide::StepDense(const CStepProgram& program, std::vector<std::uint64_t>& rows)
+// Plane z of the scratch still holds the generation before last: what the region will not
+// write is cleared first, touching only its non-zero words.
+void CSlide::StepPlane(int z, CDenseCounts& counts)
 {
+    const CDenseRegion& region = m_regions[z];
+    if (region.yBegin == region.yEnd)
+    {
+        m_next.ClearPlane(z);
+        return;
+    }
+    std::uint64_t* rows = m_next.PlaneRows(z);
+    const int rowWords = m_next.PlaneRowWords();
+    int first, last;
+    RowSpan(rows, rowWords, first, last);
+    const unsigned inside = ((1u << (region.wEnd - region.wBegin)) - 1) << region.wBegin;
+    if (first <= last &&
+        (first < region.yBegin || last >= region.yEnd || (m_next.PlaneWords(z) & ~inside)))
+        for (int i = 0; i < rowWords; ++i)
+            for (std::uint64_t bits = rows[i]; bits; bits &= bits - 1)
+            {
+                const int y = i * 64 + std::countr_zero(bits);
+                std::uint16_t& mask = m_next.RowMask(y, z);
+                const unsigned stale =
+                    y < region.yBegin || y >= region.yEnd ? mask : mask & ~inside;
+                std::uint64_t* row = m_next.Words() + m_next.RowIndex(y, z);
+                for (unsigned words = stale; words; words &= words - 1)
+                    row[std::countr_zero(words)] = 0;
+                mask = static_cast<std::uint16_t>(mask & ~stale);
+            }
+    std::fill(rows, rows + rowWords, 0);
+    const CDenseGrids grids = {m_cells.Words() + CCellGrid::kLeadWords,
+                               m_next.Words() + CCellGrid::kLeadWords,
+                               m_cells.RowWords(),
+                               m_cells.PlaneStride(),
+                               m_cells.SizeX(),
+                               m_cells.SizeY(),
+                               m_cells.SizeZ(),
+                               m_cells.LastWordMask(),
+                               m_wrapped};
+    std::uint16_t* masks = &m_next.RowMask(0, z);
+    m_next.PlaneWords(z) = StepDenseRegion(m_rule, grids, region, masks, rows, counts);
+}
+
+// Steps the planned regions, the planes split into slabs of about equal work, one per
+// thread.
+void CSlide::StepDense(std::uint64_t work)
+{
+    // Every allocation comes before anything changes, and before the first thread: a thread
+    // that ran out of memory could only end the program.
     if (!m_next.HasSize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ()))
     {
         m_next = CCellGrid();
         m_next.Resize(m_cells.SizeX(), m_cells.SizeY(), m_cells.SizeZ());
     }
-    if (rows.empty())
-        FindRowsToStep(program, rows);
-    const int sizeZ = m_cells.SizeZ(), planeWords = m_cells.PlaneRowWords();
-    std::vector<std::uint64_t> work(sizeZ + 1, 0);
-    for (int z = 0; z < sizeZ; ++z)
-    {
-        std::uint64_t planeRows = 1;
-        for (int i = 0; i < planeWords; ++i)
-            planeRows += std::popcount(rows[static_cast<std::size_t>(z) * planeWords + i]);
-        work[z + 1] = work[z] + planeRows;
-    }
-    const std::uint64_t total = work[sizeZ];
-    const unsigned threads = DenseThreads(total);
-    // Every allocation comes before the first thread: a thread that ran out of memory could
-    // only end the program.
-    std::vector<CDenseWorker> workers;
-    workers.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back(program, m_cells, m_next);
-    std::vector<int> slabs(threads + 1, sizeZ);
-    slabs[0] = 0;
-    for (unsigned t = 1; t < threads; ++t)
-    {
-        const std::uint64_t goal = total * t / threads;
-        int z = slabs[t - 1];
-        while (z < sizeZ && work[z] < goal)
-            ++z;
-        slabs[t] = z;
-    }
+    const int sizeZ = m_cells.SizeZ();
+    const unsigned threads = DenseThreads(work);
+    m_threadCounts.assign(threads, {});
+    m_slabs.assign(threads + 1, sizeZ);
     if (threads > 1 && !m_pool)
         m_pool = std::make_unique<CWorkerPool>();
+    m_slabs[0] = 0;
+    std::uint64_t done = 0;
+    unsigned slab = 1;
+    for (int z = 0; z < sizeZ && slab < threads; ++z)
+    {
+        const CDenseRegion& region = m_regions[z];
+        done += static_cast<std::uint64_t>(region.yEnd - region.yBegin) *
+                ((region.wEnd - region.wBegin + 3) / 4);
+        if (done * threads >= work * slab)
+            m_slabs[slab++] = z + 1;
+    }
+    auto stepSlab = [this](unsigned t)
+    {
+        for (int z = m_slabs[t]; z < m_slabs[t + 1]; ++z)
+            StepPlane(z, m_threadCounts[t].counts);
+    };
     if (threads > 1)
-        m_pool->Run(threads,
-                    [&](unsigned t) { workers[t].StepPlanes(rows, slabs[t], slabs[t + 1]); });
+        m_pool->Run(threads, stepSlab);
     else
-        workers[0].StepPlanes(rows, 0, sizeZ);
+        stepSlab(0);
 
     if (m_birthCap > 0)
         RefuseBirthsOverLimit();
     else
     {
         std::uint64_t stable = 0, population = 0;
-        for (const CDenseWorker& worker : workers)
+        for (const CThreadCounts& counts : m_threadCounts)
         {
-            stable += worker.Stable();
-            population += worker.Population();
+            stable += counts.counts.stable;
+            population += counts.counts.population;
         }
         m_stable = static_cast<std::uint32_t>(stable);
         m_births = static_cast<std::uint32_t>(population - stable);

@@ -16,6 +16,13 @@ namespace
 {
 constexpr int kDigits = 1 << CELL_KEY_BITS;
 
+// A coordinate at most one cell past a face, brought back in from the opposite face. In a
+// box one cell deep both neighbours are the cell's own plane.
+int Wrap(int c, int size)
+{
+    return c < 0 ? c + size : c >= size ? c - size : c;
+}
+
 // Sorts keys by three passes of one key field each, x, y and z, with the three histograms
 // taken in one read.
 void SortKeys(std::vector<CellKey>& keys, std::vector<CellKey>& spare)
@@ -73,7 +80,13 @@ void CSlide::StepSparse()
                         live.push_back(MakeCellKey(x, y, z));
                         for (const COffset& d : offsets)
                         {
-                            const int cx = x + d.dx, cy = y + d.dy, cz = z + d.dz;
+                            int cx = x + d.dx, cy = y + d.dy, cz = z + d.dz;
+                            if (m_wrapped)
+                            {
+                                cx = Wrap(cx, sizeX);
+                                cy = Wrap(cy, sizeY);
+                                cz = Wrap(cz, sizeZ);
+                            }
                             if (cx >= 0 && cx < sizeX && cy >= 0 && cy < sizeY && cz >= 0 &&
                                 cz < sizeZ)
                                 counted.push_back(MakeCellKey(cx, cy, cz));

@@ -167,15 +167,15 @@ TEST(AllocationFailure, LeavesTheSlideValid)
         {"dense step on 4 threads",
          [](CSlide& s)
          {
-             s.Preset3D(100);
-             RandomBlock(s, 0, 100, 0.08, 1);
+             s.Preset3D(200);
+             RandomBlock(s, 0, 200, 0.08, 1);
          },
          [](CSlide& s) { s.Step(); }, true, true},
         {"sparse step",
          [](CSlide& s)
          {
              s.Preset3D(200);
-             std::srand(3);
+             s.Seed(3);
              s.RandomCluster(false);
          },
          [](CSlide& s) { s.Step(); }, true},
@@ -190,7 +190,7 @@ TEST(AllocationFailure, LeavesTheSlideValid)
          [](CSlide& s)
          {
              s.Preset3D(100);
-             std::srand(5);
+             s.Seed(5);
          },
          [](CSlide& s) { s.RandomCluster(false); }, false},
         {"erasing", [](CSlide& s) { s.Preset3D(100); }, [](CSlide& s) { s.EraseAll(); }, false},

@@ -16,12 +16,29 @@
 
 namespace
 {
+// Masks the engine steps by loops of their own: the 26 neighbours, faces and edges (the 3D
+// preset), faces, the hexahedral mask and the plane of 2D Life.
+void NamedMask(int which, std::uint8_t* mask)
+{
+    for (int n = 0; n < RULE_MASK_SIZE; ++n)
+    {
+        const int dx = n / 9 - 1, dy = n / 3 % 3 - 1, dz = n % 3 - 1;
+        const int zeros = (dx == 0) + (dy == 0) + (dz == 0);
+        // The hexahedral mask: the faces and +-(0,1,-1), +-(1,0,-1), +-(1,-1,0).
+        const bool hex = zeros == 2 || (zeros == 1 && dx + dy + dz == 0);
+        const bool taken[] = {true, zeros >= 1, zeros == 2, hex, dz == 0};
+        mask[n] = taken[which] && n != RULE_MASK_CENTRE;
+    }
+}
+
 // keepSize: no operation changes the size. fullMask: every rule set drawn counts all 27
-// offsets, the presets are left out, so dense fills reach the last table entries.
+// offsets, the presets are left out, so dense fills reach the last table entries. wrapped:
+// the box starts as a torus (any run may switch it either way).
 struct COptions
 {
     bool keepSize = false;
     bool fullMask = false;
+    bool wrapped = false;
 };
 
 class CDifferential
@@ -37,6 +54,7 @@ public:
             m_options.keepSize = true;
         m_engine.SetDimensions(x, y, z);
         m_reference.SetDimensions(x, y, z);
+        Both([&](auto& s) { s.SetWrap(options.wrapped); });
         for (int i = 0; i < operations && !testing::Test::HasFailure(); ++i)
         {
             const std::string what = Operate();
@@ -68,9 +86,9 @@ private:
     void BothSeeded(Operation operation)
     {
         const unsigned seed = m_random();
-        std::srand(seed);
+        m_engine.Seed(seed);
         operation(m_engine);
-        std::srand(seed);
+        m_reference.Seed(seed);
         operation(m_reference);
     }
 
@@ -78,10 +96,17 @@ private:
     {
         std::uint8_t mask[RULE_MASK_SIZE], birth[RULE_TABLE_SIZE], death[RULE_TABLE_SIZE];
         const int kind = m_options.fullMask ? 0 : Uniform(0, 4);
+        // Kinds: the full cube; the cell itself (and maybe one more); a named mask, with or
+        // without the cell itself; any.
         for (int n = 0; n < RULE_MASK_SIZE; ++n)
             mask[n] = kind == 0   ? 1
                       : kind == 1 ? n == RULE_MASK_CENTRE
                                   : Chance(kind == 2 ? 0.2 : 0.6);
+        if (kind == 4)
+        {
+            NamedMask(Uniform(0, 4), mask);
+            mask[RULE_MASK_CENTRE] = Chance(0.3);
+        }
         if (kind == 1 && Chance(0.5))
             mask[Uniform(0, RULE_MASK_SIZE - 1)] = 1;
         for (int c = 0; c < RULE_TABLE_SIZE; ++c)
@@ -118,9 +143,9 @@ private:
     std::string Operate()
     {
         auto [x, y, z] = SizeOf(m_engine);
-        int operation = Uniform(0, 13);
+        int operation = Uniform(0, 14);
         if (m_options.keepSize && (operation == 0 || operation == 7))
-            operation = 13;
+            operation = 14;
         switch (operation)
         {
         case 0:
@@ -183,6 +208,12 @@ private:
         case 10:
             RandomFill();
             return "fill";
+        case 11:
+        {
+            const bool wrapped = Chance(0.5);
+            Both([&](auto& s) { s.SetWrap(wrapped); });
+            return wrapped ? "wrapped" : "bounded";
+        }
         default:
         {
             // Either way of stepping, or the engine's own choice, on the same cells.
@@ -198,6 +229,7 @@ private:
     void Compare(const std::string& what)
     {
         ASSERT_EQ(SizeOf(m_engine), SizeOf(m_reference)) << what;
+        ASSERT_EQ(m_engine.IsWrapped(), m_reference.IsWrapped()) << what;
         ASSERT_EQ(CountersOf(m_engine), CountersOf(m_reference)) << what;
         ASSERT_EQ(Cells(m_engine), Cells(m_reference)) << what;
     }
@@ -231,6 +263,24 @@ TEST(Differential, LongAndThinBoxes)
     {
         SCOPED_TRACE(box.x * 1000000 + box.y * 1000 + box.z);
         CDifferential(++seed).Run(box.x, box.y, box.z, 150, {.keepSize = true});
+    }
+}
+
+// The torus: words and rows that wrap round, a row ending one bit short of a word, boxes one
+// and two planes deep whose neighbours in z are the same plane, and whole-box fills.
+TEST(Differential, WrappedBoxes)
+{
+    struct Box
+    {
+        int x, y, z;
+    };
+    unsigned seed = 300;
+    for (const Box box : {Box{10, 10, 1}, Box{12, 11, 2}, Box{63, 10, 3}, Box{64, 12, 5},
+                          Box{65, 10, 4}, Box{127, 10, 2}, Box{20, 70, 9}, Box{200, 10, 1}})
+    {
+        SCOPED_TRACE(box.x * 1000000 + box.y * 1000 + box.z);
+        CDifferential(++seed).Run(box.x, box.y, box.z, 150, {.keepSize = true, .wrapped = true});
+        CDifferential(++seed).Run(box.x, box.y, box.z, 60, {.fullMask = true, .wrapped = true});
     }
 }
 
@@ -269,6 +319,23 @@ TEST(Engine, ThreadCountDoesNotChangeTheResult)
             ASSERT_EQ(Cells(one), Cells(many));
         }
         EXPECT_EQ(Cells(one), CellsOneByOne(one));
+    }
+}
+
+// A copy wraps as its source does and draws the same clusters after it.
+TEST(Engine, CopyKeepsEdgesAndGenerator)
+{
+    for (bool wrapped : {false, true})
+    {
+        CSlide source(60, 50, 40), copy(10, 10, 1);
+        source.SetWrap(wrapped);
+        source.Seed(17);
+        source.RandomCluster(false);
+        copy.CopyFrom(source);
+        EXPECT_EQ(copy.IsWrapped(), wrapped);
+        source.RandomCluster(false);
+        copy.RandomCluster(false);
+        EXPECT_EQ(Cells(copy), Cells(source));
     }
 }
 

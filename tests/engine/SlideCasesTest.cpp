@@ -258,7 +258,7 @@ TYPED_TEST(SlideCases, CentredClusterStaysNearTheCentre)
         for (unsigned seed = 1; seed <= 20; ++seed)
         {
             this->Empty(100, 100, depth);
-            std::srand(seed);
+            this->m_slide.Seed(seed);
             this->m_slide.RandomCluster(true);
             total += this->m_slide.GetCellCount();
             for (CellKey key : Cells(this->m_slide))
@@ -279,7 +279,7 @@ TYPED_TEST(SlideCases, ShiftedClusterStaysWithinItsRange)
     for (unsigned seed = 1; seed <= 30; ++seed)
     {
         this->Empty(100, 100, 100);
-        std::srand(seed);
+        this->m_slide.Seed(seed);
         this->m_slide.RandomCluster(false);
         for (CellKey key : Cells(this->m_slide))
             for (int c : {key & 0x3FF, (key >> 10) & 0x3FF, key >> 20})
@@ -427,7 +427,7 @@ TYPED_TEST(SlideCases, Limit1RespawnsAClusterCountedInBirth)
         this->m_slide.EraseAll();
         this->m_slide.m_respawnBelow = limit;
         this->Add({{50, 50, 50}});
-        std::srand(7);
+        this->m_slide.Seed(7);
         this->m_slide.Step();
         EXPECT_EQ(this->m_slide.m_deaths, 1u);
         EXPECT_EQ(this->m_slide.m_births, limit > 0 ? this->m_slide.GetCellCount() : 0u);

@@ -70,16 +70,16 @@ void Corners(CBoth& slides)
 // word; planes and 64-row blocks between them left empty.
 void WordsOfEveryDensity(CBoth& slides)
 {
-    std::srand(7);
+    CRandom random(7);
     for (int z : {1, 2, 5})
         for (int y : {0, 3, 63, 64, 65, 129})
             for (int x = 0; x < 200; ++x)
             {
                 const int word = x / 64;
                 const bool alive = word == 0   ? x % 23 == 0
-                                   : word == 1 ? std::rand() % 3 != 0
+                                   : word == 1 ? random.Next() % 3 != 0
                                    : word == 2 ? true
-                                               : std::rand() % 2 == 0;
+                                               : random.Next() % 2 == 0;
                 if (alive)
                     slides.Add(x, y, z);
             }
@@ -89,9 +89,9 @@ void Random(CBoth& slides, int count)
 {
     int x, y, z;
     slides.engine.GetDimensions(x, y, z);
-    std::srand(11);
+    CRandom random(11);
     for (int i = 0; i < count; ++i)
-        slides.Add(std::rand() % x, std::rand() % y, std::rand() % z);
+        slides.Add(random.Next() % x, random.Next() % y, random.Next() % z);
 }
 
 const CWalkCase kCases[] = {
@@ -149,13 +149,13 @@ TEST_P(SlideWalk, PartsJoinIntoTheWholeWalk)
     }
     EXPECT_EQ(joined, m_expected);
 
-    std::srand(3);
+    CRandom random(3);
     for (int round = 0; round < 5; ++round)
     {
         joined.clear();
         for (int first = 0; first < blocks;)
         {
-            const int last = std::min(blocks, first + 1 + std::rand() % 40);
+            const int last = std::min(blocks, first + 1 + random.Next() % 40);
             const std::vector<CellKey> part = WalkBlocks(*m_slide, first, last, 64);
             joined.insert(joined.end(), part.begin(), part.end());
             first = last;
@@ -194,9 +194,9 @@ TEST(SlideWalkCursor, WalksLeaveTheCursorAlone)
 {
     CSlide slide(100, 100, 100);
     slide.EraseAll();
-    std::srand(5);
+    CRandom random(5);
     for (int i = 0; i < 5000; ++i)
-        slide.AddCell(std::rand() % 100, std::rand() % 100, std::rand() % 100, true);
+        slide.AddCell(random.Next() % 100, random.Next() % 100, random.Next() % 100, true);
     const std::vector<CellKey> expected = Cells(slide);
     slide.ResetCursor();
     std::vector<CellKey> walked(10);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace
 {
@@ -44,7 +43,6 @@ CRefSlide::CRefSlide(int x, int y, int z)
     std::memset(m_death, 0, sizeof m_death);
     m_cursor = m_cells.end();
     SetDimensions(x, y, z);
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
 CRefSlide::~CRefSlide()
@@ -141,9 +139,9 @@ void CRefSlide::RandomCluster(bool centred)
     if (!centred)
     {
         const int gx = m_sizeX / 3 + 1, gy = m_sizeY / 3 + 1, gz = m_sizeZ / 3 + 1;
-        cx += std::rand() % gx - gx / 2;
-        cy += std::rand() % gy - gy / 2;
-        cz += std::rand() % gz - gz / 2;
+        cx += m_random.Next() % gx - gx / 2;
+        cy += m_random.Next() % gy - gy / 2;
+        cz += m_random.Next() % gz - gz / 2;
     }
     for (int i = -8; i <= 8; ++i)
         for (int j = -8; j <= 8; ++j)
@@ -152,7 +150,7 @@ void CRefSlide::RandomCluster(bool centred)
                 int g = std::abs(i) + std::abs(j) + std::abs(k) + 2;
                 if (m_sizeZ > 2)
                     g *= 2;
-                if (std::rand() % g == 1 && !IsAlive(cx + i, cy + j, cz + k))
+                if (m_random.Next() % g == 1 && !IsAlive(cx + i, cy + j, cz + k))
                     AddCell(cx + i, cy + j, cz + k, true);
             }
 }
@@ -231,6 +229,12 @@ void CRefSlide::Preset3D(int n)
 
 void CRefSlide::AddCount(int x, int y, int z, int delta)
 {
+    if (m_wrapped)
+    {
+        x = (x + m_sizeX) % m_sizeX;
+        y = (y + m_sizeY) % m_sizeY;
+        z = (z + m_sizeZ) % m_sizeZ;
+    }
     if (!Inside(x, y, z))
         return;
     m_counts[MakeKey(x, y, z)] += delta;

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "Random.h"
 #include "RuleSet.h"
 #include "Slide.h"
 
@@ -32,6 +33,7 @@ public:
     bool IsAlive(int x, int y, int z) const;
 
     void EraseAll();
+    void Seed(unsigned seed) { m_random.Seed(seed); }
     void RandomCluster(bool centred);
     void FillBlock();
 
@@ -47,6 +49,10 @@ public:
     void Preset2D(int n);
     void Preset3D(int n);
     void Step();
+
+    // Wrapped: every coordinate taken modulo the box's size as cells are counted.
+    void SetWrap(bool wrapped) { m_wrapped = wrapped; }
+    bool IsWrapped() const { return m_wrapped; }
 
     // Rule set: any nonzero entry counts as set.
     std::uint8_t m_mask[RULE_MASK_SIZE];   // entry 9(dx+1) + 3(dy+1) + (dz+1)
@@ -65,6 +71,8 @@ private:
     void AddCount(int x, int y, int z, int delta);
 
     std::int32_t m_sizeX = 0, m_sizeY = 0, m_sizeZ = 0;
+    bool m_wrapped = false;
+    CRandom m_random;
     std::set<CellKey> m_cells;
     std::set<CellKey>::const_iterator m_cursor;
     std::map<CellKey, std::int32_t> m_counts;

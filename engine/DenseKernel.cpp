@@ -1,0 +1,367 @@
+// SPDX-FileCopyrightText: 2026 Ostrel developers <ostrel@norvex.com>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The dense step's inner loop, compiled once for each instruction set Highway targets; the
+// best one the processor has is chosen at run time.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "DenseKernel.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "DenseKernel.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace ostrel_dense
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Four words at most: wider vectors would mostly step words outside a small box.
+using D = hn::CappedTag<std::uint64_t, 4>;
+using V = hn::Vec<D>;
+
+// A plane sum, 0..9, one bit of it per vector.
+struct CSum
+{
+    V b0, b1, b2, b3;
+};
+
+HWY_INLINE void FullAdd(V a, V b, V c, V& sum, V& carry)
+{
+    const V half = hn::Xor(a, b);
+    sum = hn::Xor(half, c);
+    carry = hn::OrAnd(hn::And(a, b), half, c);
+}
+
+HWY_INLINE void HalfAdd(V a, V b, V& sum, V& carry)
+{
+    sum = hn::Xor(a, b);
+    carry = hn::And(a, b);
+}
+
+HWY_INLINE CSum Sum9(const V* in)
+{
+    V s0, c0, s1, c1, s2, c2;
+    FullAdd(in[0], in[1], in[2], s0, c0);
+    FullAdd(in[3], in[4], in[5], s1, c1);
+    FullAdd(in[6], in[7], in[8], s2, c2);
+    CSum sum;
+    V twos, fours, moreTwos, moreFours;
+    FullAdd(s0, s1, s2, sum.b0, twos);
+    FullAdd(c0, c1, c2, moreTwos, fours);
+    HalfAdd(moreTwos, twos, sum.b1, moreFours);
+    HalfAdd(fours, moreFours, sum.b2, sum.b3);
+    return sum;
+}
+
+// The sum of n inputs (the odd counts the known shapes take), by as few adders as n needs.
+template <int n>
+HWY_INLINE CSum SumOf(D d, const V* t)
+{
+    static_assert(n % 2 == 1 && n <= 9);
+    const V zero = hn::Zero(d);
+    CSum sum = {zero, zero, zero, zero};
+    V s1, c1, s2, c2, k1;
+    if constexpr (n == 1)
+        sum.b0 = t[0];
+    else if constexpr (n == 3)
+        FullAdd(t[0], t[1], t[2], sum.b0, sum.b1);
+    else if constexpr (n == 5)
+    {
+        FullAdd(t[0], t[1], t[2], s1, c1);
+        FullAdd(s1, t[3], t[4], sum.b0, k1);
+        HalfAdd(c1, k1, sum.b1, sum.b2);
+    }
+    else if constexpr (n == 7)
+    {
+        FullAdd(t[0], t[1], t[2], s1, c1);
+        FullAdd(t[3], t[4], t[5], s2, c2);
+        FullAdd(s1, s2, t[6], sum.b0, k1);
+        FullAdd(c1, c2, k1, sum.b1, sum.b2);
+    }
+    else
+        sum = Sum9(t);
+    return sum;
+}
+
+// A shape known when compiled: each slice sums only the inputs it takes.
+template <unsigned kBefore, unsigned kMiddle, unsigned kAfter>
+struct CFixedShape
+{
+    static constexpr bool kAllSame = kBefore == kMiddle && kMiddle == kAfter;
+    static constexpr bool kSidesSame = kBefore == kAfter;
+
+    template <int kSlice>
+    HWY_INLINE static CSum Slice(D d, const V* in, const CDenseRule&)
+    {
+        constexpr unsigned take = kSlice == 0 ? kBefore : kSlice == 1 ? kMiddle : kAfter;
+        V taken[9];
+        int n = 0;
+        for (int i = 0; i < 9; ++i)
+            if (take >> i & 1)
+                taken[n++] = in[i];
+        return SumOf<std::popcount(take)>(d, taken);
+    }
+};
+
+// Any mask: every slice sums all nine inputs, those it does not take masked out.
+template <bool kSides>
+struct CMaskedShape
+{
+    static constexpr bool kAllSame = false;
+    static constexpr bool kSidesSame = kSides;
+
+    template <int kSlice>
+    HWY_INLINE static CSum Slice(D d, const V* in, const CDenseRule& rule)
+    {
+        V taken[9];
+        for (int i = 0; i < 9; ++i)
+            taken[i] = hn::And(in[i], hn::Set(d, rule.slices[kSlice].take[i]));
+        return Sum9(taken);
+    }
+};
+
+// T = a + b + c, 0..27, in five bits.
+HWY_INLINE void Total(const CSum& a, const CSum& b, const CSum& c, V* t)
+{
+    V k1, s1, k2a, k2b, s2, k3a, k3b, s3, k4a, k4b;
+    FullAdd(a.b0, b.b0, c.b0, t[0], k1);
+    FullAdd(a.b1, b.b1, c.b1, s1, k2a);
+    HalfAdd(s1, k1, t[1], k2b);
+    FullAdd(a.b2, b.b2, c.b2, s2, k3a);
+    FullAdd(s2, k2a, k2b, t[2], k3b);
+    FullAdd(a.b3, b.b3, c.b3, s3, k4a);
+    FullAdd(s3, k3a, k3b, t[3], k4b);
+    t[4] = hn::Or(k4a, k4b); // never both: T < 32
+}
+
+HWY_INLINE V Rule(D d, const CDenseRule& rule, V alive, const V* t)
+{
+    V result = hn::Zero(d);
+    for (int g = 0; g < rule.groupCount; ++g)
+    {
+        const CDenseRule::CGroup& group = rule.groups[g];
+        const V in = hn::And(hn::And(hn::Xor(t[2], hn::Set(d, group.high[0])),
+                                     hn::Xor(t[3], hn::Set(d, group.high[1]))),
+                             hn::Xor(t[4], hn::Set(d, group.high[2])));
+        V leaf[2][2];
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b)
+                leaf[a][b] = hn::Xor(hn::Set(d, group.leaf[a][b][0]),
+                                     hn::And(t[0], hn::Set(d, group.leaf[a][b][1])));
+        const V dead = hn::IfVecThenElse(t[1], leaf[0][1], leaf[0][0]);
+        const V live = hn::IfVecThenElse(t[1], leaf[1][1], leaf[1][0]);
+        result = hn::OrAnd(result, in, hn::IfVecThenElse(alive, live, dead));
+    }
+    return result;
+}
+
+HWY_INLINE V CountBits(D d, V v)
+{
+#if HWY_TARGET == HWY_SCALAR
+    (void)d;
+    return hn::PopulationCount(v);
+#else
+    const hn::Repartition<std::uint8_t, D> d8;
+    return hn::SumsOf8(hn::PopulationCount(hn::BitCast(d8, v)));
+#endif
+}
+
+// On a torus, the cells of a row's first and last column stand in for the ones past its ends:
+// the first cell in the spare bit after the last (read by the last cell's x + 1), the last in
+// bit 63 of the word before the first (read by the first cell's x - 1). Lanes of a group of
+// words: `spare` the lane of the spare bit, `spareNext` the lane whose next word holds it,
+// `before` the first word's lane.
+struct CWrapLanes
+{
+    V spare, spareNext, before;
+    std::ptrdiff_t lastWord;
+    int lastBit;
+};
+
+// The nine inputs of a source row: its planes z - 1, z and z + 1, each read at x - 1, x and
+// x + 1.
+template <bool kWrap>
+HWY_INLINE void ReadRow(D d, const std::uint64_t* const* planes, std::ptrdiff_t row, int w,
+                        const CWrapLanes& lanes, V* in)
+{
+    for (int s = 0; s < 3; ++s)
+    {
+        const std::uint64_t* p = planes[s] + row;
+        V same = hn::LoadU(d, p + w);
+        V before = hn::LoadU(d, p + w - 1);
+        V after = hn::LoadU(d, p + w + 1);
+        if constexpr (kWrap)
+        {
+            const V first = hn::Set(d, std::uint64_t{0} - (p[0] & 1));
+            const V last = hn::Set(d, std::uint64_t{0} - (p[lanes.lastWord] >> lanes.lastBit & 1));
+            same = hn::OrAnd(same, first, lanes.spare);
+            after = hn::OrAnd(after, first, lanes.spareNext);
+            before = hn::OrAnd(before, last, lanes.before);
+        }
+        in[3 * s] = hn::Or(hn::ShiftLeft<1>(same), hn::ShiftRight<63>(before));
+        in[3 * s + 1] = same;
+        in[3 * s + 2] = hn::Or(hn::ShiftRight<1>(same), hn::ShiftLeft<63>(after));
+    }
+}
+
+template <class Shape, bool kWrap>
+std::uint16_t StepRegion(const CDenseRule& rule, const CDenseGrids& grids,
+                         const CDenseRegion& region, std::uint16_t* rowMasks,
+                         std::uint64_t* planeRows, CDenseCounts& counts)
+{
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const std::ptrdiff_t rowWords = grids.rowWords;
+    const int sizeY = grids.sizeY, sizeZ = grids.sizeZ;
+    const int z = region.z;
+    // Source planes z - 1, z, z + 1 at their row -1; the guard rows and planes read as empty,
+    // or on a torus stand for the rows and planes of the opposite face.
+    const std::uint64_t* planes[3];
+    for (int s = 0; s < 3; ++s)
+    {
+        int sz = z - 1 + s;
+        if (kWrap)
+            sz = sz < 0 ? sz + sizeZ : sz >= sizeZ ? sz - sizeZ : sz;
+        planes[s] = grids.from + (sz + 1) * grids.planeStride;
+    }
+    auto rowOffset = [&](int y)
+    {
+        if (kWrap)
+            y = y < 0 ? y + sizeY : y >= sizeY ? y - sizeY : y;
+        return static_cast<std::ptrdiff_t>(y + 1) * rowWords;
+    };
+    std::uint64_t* to = grids.to + (z + 1) * grids.planeStride;
+
+    V population = hn::Zero(d), stable = hn::Zero(d);
+    std::uint16_t planeWords = 0;
+    for (int w = region.wBegin; w < region.wEnd; w += lanes)
+    {
+        const int valid = std::min(lanes, region.wEnd - w);
+        const auto store = hn::FirstN(d, static_cast<std::size_t>(valid));
+        const V word = hn::Iota(d, static_cast<std::uint64_t>(w));
+        V keep = hn::IfThenElseZero(store, hn::Set(d, ~std::uint64_t{0}));
+        keep = hn::IfThenElse(hn::Eq(word, hn::Set(d, static_cast<std::uint64_t>(rowWords - 1))),
+                              hn::And(keep, hn::Set(d, grids.lastWordMask)), keep);
+        CWrapLanes wrap = {hn::Zero(d), hn::Zero(d), hn::Zero(d), 0, 0};
+        if constexpr (kWrap)
+        {
+            const int spareWord = grids.sizeX >> 6;
+            const V spareBit = hn::Set(d, std::uint64_t{1} << (grids.sizeX & 63));
+            wrap.spare =
+                hn::IfThenElseZero(hn::Eq(word, hn::Set(d, std::uint64_t(spareWord))), spareBit);
+            wrap.spareNext = hn::IfThenElseZero(
+                hn::Eq(word, hn::Set(d, std::uint64_t(spareWord - 1))), spareBit);
+            wrap.before =
+                hn::IfThenElseZero(hn::Eq(word, hn::Zero(d)), hn::Set(d, std::uint64_t{1} << 63));
+            wrap.lastWord = (grids.sizeX - 1) >> 6;
+            wrap.lastBit = (grids.sizeX - 1) & 63;
+        }
+        const bool firstGroup = w == region.wBegin, lastGroup = w + lanes >= region.wEnd;
+
+        V in[9];
+        // Plane sums of the source rows: slice 0 of the row before and of this one, slice 1 of
+        // this one; then, from the row after, all three.
+        ReadRow<kWrap>(d, planes, rowOffset(region.yBegin - 1), w, wrap, in);
+        CSum before = Shape::template Slice<0>(d, in, rule);
+        ReadRow<kWrap>(d, planes, rowOffset(region.yBegin), w, wrap, in);
+        V alive = in[4];
+        CSum here = Shape::template Slice<0>(d, in, rule);
+        CSum middle = Shape::kAllSame ? here : Shape::template Slice<1>(d, in, rule);
+        for (int y = region.yBegin; y < region.yEnd; ++y)
+        {
+            ReadRow<kWrap>(d, planes, rowOffset(y + 1), w, wrap, in);
+            const V aliveNext = in[4];
+            const CSum next = Shape::template Slice<0>(d, in, rule);
+            const CSum middleNext = Shape::kAllSame ? next : Shape::template Slice<1>(d, in, rule);
+            const CSum after = Shape::kSidesSame ? next : Shape::template Slice<2>(d, in, rule);
+            V t[5];
+            Total(before, middle, after, t);
+            const V out = hn::And(Rule(d, rule, alive, t), keep);
+            std::uint64_t* target = to + (y + 1) * rowWords + w;
+            if (valid == lanes)
+                hn::StoreU(out, d, target);
+            else
+                hn::BlendedStore(out, store, d, target);
+            population = hn::Add(population, CountBits(d, out));
+            stable = hn::Add(stable, CountBits(d, hn::And(out, alive)));
+            std::uint8_t bits[8] = {};
+            hn::StoreMaskBits(d, hn::Ne(out, hn::Zero(d)), bits);
+            const unsigned rowMask = (firstGroup ? 0u : rowMasks[y]) | unsigned{bits[0]} << w;
+            rowMasks[y] = static_cast<std::uint16_t>(rowMask);
+            if (lastGroup && rowMask)
+            {
+                planeRows[y >> 6] |= std::uint64_t{1} << (y & 63);
+                planeWords = static_cast<std::uint16_t>(planeWords | rowMask);
+            }
+            before = here;
+            here = next;
+            middle = middleNext;
+            alive = aliveNext;
+        }
+    }
+    counts.population += hn::GetLane(hn::SumOfLanes(d, population));
+    counts.stable += hn::GetLane(hn::SumOfLanes(d, stable));
+    return planeWords;
+}
+
+template <class Shape>
+std::uint16_t StepShape(const CDenseRule& rule, const CDenseGrids& grids,
+                        const CDenseRegion& region, std::uint16_t* rowMasks,
+                        std::uint64_t* planeRows, CDenseCounts& counts)
+{
+    return grids.wrapped
+               ? StepRegion<Shape, true>(rule, grids, region, rowMasks, planeRows, counts)
+               : StepRegion<Shape, false>(rule, grids, region, rowMasks, planeRows, counts);
+}
+
+template <int kShape>
+using CKnownShape = CFixedShape<kDenseShapes[kShape].slices[0], kDenseShapes[kShape].slices[1],
+                                kDenseShapes[kShape].slices[2]>;
+
+std::uint16_t StepDenseRegionHere(const CDenseRule& rule, const CDenseGrids& grids,
+                                  const CDenseRegion& region, std::uint16_t* rowMasks,
+                                  std::uint64_t* planeRows, CDenseCounts& counts)
+{
+    static_assert(kDenseShapeCount == 5);
+    switch (rule.shape)
+    {
+    case 0:
+        return StepShape<CKnownShape<0>>(rule, grids, region, rowMasks, planeRows, counts);
+    case 1:
+        return StepShape<CKnownShape<1>>(rule, grids, region, rowMasks, planeRows, counts);
+    case 2:
+        return StepShape<CKnownShape<2>>(rule, grids, region, rowMasks, planeRows, counts);
+    case 3:
+        return StepShape<CKnownShape<3>>(rule, grids, region, rowMasks, planeRows, counts);
+    case 4:
+        return StepShape<CKnownShape<4>>(rule, grids, region, rowMasks, planeRows, counts);
+    case CDenseRule::kSymmetric:
+        return StepShape<CMaskedShape<true>>(rule, grids, region, rowMasks, planeRows, counts);
+    default:
+        return StepShape<CMaskedShape<false>>(rule, grids, region, rowMasks, planeRows, counts);
+    }
+}
+} // namespace HWY_NAMESPACE
+} // namespace ostrel_dense
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace ostrel_dense
+{
+HWY_EXPORT(StepDenseRegionHere);
+} // namespace ostrel_dense
+
+std::uint16_t StepDenseRegion(const CDenseRule& rule, const CDenseGrids& grids,
+                              const CDenseRegion& region, std::uint16_t* rowMasks,
+                              std::uint64_t* planeRows, CDenseCounts& counts)
+{
+    return HWY_DYNAMIC_DISPATCH(ostrel_dense::StepDenseRegionHere)(rule, grids, region, rowMasks,
+                                                                   planeRows, counts);
+}
+#endif
