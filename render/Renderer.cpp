@@ -15,7 +15,6 @@ namespace
 {
 constexpr double kDegree = 0.017453292519943295;
 constexpr int kWindow = 1000;               // a small client area keeps x, y and depth in 0..1000
-constexpr std::size_t kBatch = 1024;        // cells projected at a time
 constexpr std::size_t kWalkBatch = 4096;    // cells walked at a time, then projected
 constexpr std::size_t kReserve = 64 * 1024; // key slots a walking thread reserves at a time
 constexpr int kSlabs = 128;                 // parts of the box the two threads share out
@@ -31,15 +30,6 @@ constexpr std::size_t kMaxHiddenPoints = std::size_t{1} << 25;
 int WrapDegrees(int angle)
 {
     return (angle % 360 + 360) % 360;
-}
-
-// Truncated toward zero, the value lies in lo..hi (lo <= 0 <= hi) exactly when it lies in
-// (lo - 1, hi + 1); the bounds arrive widened. The test comes first so that no out-of-range
-// value is ever converted. Bitwise, not short-circuit, so the projection loop stays free of
-// branches.
-bool InWindow(double v, double low, double high)
-{
-    return (v > low) & (v < high);
 }
 
 // A cell's size in logical pixels, truncated and clamped to 5..80 without converting values
@@ -98,7 +88,7 @@ void CRenderer::BuildGradient(std::uint32_t color1, std::uint32_t color2)
     {
         const int from = color1 >> (8 * c) & 0xff, to = color2 >> (8 * c) & 0xff;
         value[c] = from;
-        step[c] = (to - from) * 0.002;
+        step[c] = (to - from) * (1.0 / kGradientSize);
     }
     // Repeated addition, as the running values drift: not from + i * step.
     for (int i = 0; i < kGradientSize; ++i)
@@ -151,89 +141,62 @@ CRenderer::CWindow CRenderer::WindowFor(const CSlide& slide, const CRenderParams
     return window;
 }
 
-template <class Key, bool TurnX, bool TiltY>
-std::size_t CRenderer::Project(const CellKey* cells, std::size_t count, Key* keys,
-                               std::uint32_t* depths) const
+// What the walking threads share: the slabs of the box they take in turn, and the key slots
+// they reserve.
+struct CRenderer::CWalkShare
 {
-    using Fields = CKeyFields<Key>;
-    const CProjection p = m_projection;
-    const std::size_t buckets = static_cast<std::size_t>(m_window.Buckets());
-    // Marks a cell outside the window: the bucket after the last.
-    const Key outside = static_cast<Key>(static_cast<Key>(buckets) << Fields::kDepthShift);
-    Key batch[kBatch];
-    std::uint32_t* counts[4];
-    for (int c = 0; c < 4; ++c)
-        counts[c] = depths + c * (buckets + 1);
-    std::size_t kept = 0;
-    for (std::size_t first = 0; first < count; first += kBatch)
+    const CSlide& slide;
+    const int blocks, slabs;
+    const std::size_t room;
+    std::atomic<int> claimed{0};
+    std::atomic<std::size_t> reserved{0};
+    std::atomic<bool> overflow{false};
+};
+
+template <class Key>
+void CRenderer::WalkSlabs(int thread, CWalkShare& share)
+{
+    CProjected& out = m_projected[thread];
+    CSlide::CWalk& walk = m_walks[thread];
+    CellKey cells[kWalkBatch];
+    Key* const keys = SetOf<Key>().keys.data();
+    const std::int64_t blocks = share.blocks;
+    const int slabs = share.slabs;
+    std::size_t used = 0, held = 0; // slots written, and reserved
+    for (int taken = 0; share.claimed.fetch_add(1) < slabs; ++taken)
     {
-        const std::size_t n = std::min(kBatch, count - first);
-        std::size_t outsides = 0;
-        // A plain loop over the batch that the compiler turns into vector code.
-        for (std::size_t i = 0; i < n; ++i)
+        const int slab = thread == 0 ? taken : slabs - 1 - taken;
+        share.slide.StartWalk(walk, static_cast<int>(blocks * slab / slabs),
+                              static_cast<int>(blocks * (slab + 1) / slabs));
+        while (const std::size_t n = share.slide.NextCells(walk, cells, kWalkBatch))
         {
-            const CellKey cell = cells[first + i];
-            double x = (cell & 0x3FF) - p.hx;
-            double y = (cell >> 10 & 0x3FF) - p.hy;
-            double z = (cell >> 20 & 0x3FF) - p.hz;
-            if constexpr (TurnX)
+            if (held - used < n)
             {
-                const double nx = x * p.cx + z * p.sx;
-                z = z * p.cx - x * p.sx;
-                x = nx;
+                if (share.reserved.fetch_add(kReserve) + kReserve > share.room)
+                {
+                    share.overflow.store(true);
+                    return;
+                }
+                held += kReserve;
             }
-            if constexpr (TiltY)
-            {
-                const double ny = y * p.cy - z * p.sy;
-                z = z * p.cy + y * p.sy;
-                y = ny;
-            }
-            const double screenX = x * p.zoom + p.halfWidth;
-            const double screenY = y * p.zoom + p.halfHeight;
-            const double depth = z * p.zoom + p.halfHeight;
-            const bool inside = InWindow(screenX, -1.0, p.xLimit) &
-                                InWindow(screenY, -1.0, p.yLimit) &
-                                InWindow(depth, p.depthLow, p.depthHigh);
-            // Only values inside the window are converted.
-            const Key ix = static_cast<Key>(static_cast<int>(inside ? screenX : 0.0));
-            const Key iy = static_cast<Key>(static_cast<int>(inside ? screenY : 0.0));
-            const Key id =
-                static_cast<Key>(static_cast<int>(inside ? depth : p.depthMin) - p.depthMin);
-            batch[i] =
-                inside ? static_cast<Key>(id << Fields::kDepthShift | iy << Fields::kYShift | ix)
-                       : outside;
-            outsides += !inside;
-        }
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4)
-            for (int c = 0; c < 4; ++c)
-                ++counts[c][batch[i + c] >> Fields::kDepthShift];
-        for (; i < n; ++i)
-            ++counts[0][batch[i] >> Fields::kDepthShift];
-        // Mostly the whole batch lies inside: a plain copy, not the running compaction.
-        if (outsides == 0)
-        {
-            std::copy(batch, batch + n, keys + kept);
-            kept += n;
-            continue;
-        }
-        for (i = 0; i < n; ++i)
-        {
-            keys[kept] = batch[i];
-            kept += batch[i] != outside;
+            const std::size_t at = thread == 0 ? used : share.room - used - n;
+            const std::size_t kept =
+                ProjectCells(m_projection, cells, n, keys + at, out.depths.data());
+            out.count += kept;
+            // The first thread's keys run on; the second's leave the slots of cells outside
+            // the window unused.
+            if (thread == 0 && !out.ranges.empty())
+                out.ranges.back().count += kept;
+            else
+                out.ranges.push_back({at, kept});
+            used += thread == 0 ? kept : n;
         }
     }
-    return kept;
 }
 
 template <class Key>
-void CRenderer::WalkAndProject(CSlide& slide, int angleX, int angleY)
+void CRenderer::WalkAndProject(const CSlide& slide)
 {
-    // An angle of 0 skips its rotation.
-    auto project = angleX != 0 ? (angleY != 0 ? &CRenderer::Project<Key, true, true>
-                                              : &CRenderer::Project<Key, true, false>)
-                               : (angleY != 0 ? &CRenderer::Project<Key, false, true>
-                                              : &CRenderer::Project<Key, false, false>);
     CKeySet<Key>& set = SetOf<Key>();
     const int threads = PartsFor(slide.GetCellCount());
     const std::size_t buckets = static_cast<std::size_t>(m_window.Buckets());
@@ -257,49 +220,9 @@ void CRenderer::WalkAndProject(CSlide& slide, int angleX, int angleY)
             out.count = 0;
             out.depths.assign(4 * (buckets + 1), 0);
         }
-        std::atomic<int> claimed{0};
-        std::atomic<std::size_t> reserved{0};
-        std::atomic<bool> overflow{false};
-        ForEachPart(threads,
-                    [&](int thread)
-                    {
-                        CProjected& out = m_projected[thread];
-                        CSlide::CWalk& walk = m_walks[thread];
-                        CellKey cells[kWalkBatch];
-                        Key* const keys = set.keys.data();
-                        std::size_t used = 0, held = 0; // slots written, and reserved
-                        for (int taken = 0; claimed.fetch_add(1) < slabs; ++taken)
-                        {
-                            const int slab = thread == 0 ? taken : slabs - 1 - taken;
-                            slide.StartWalk(
-                                walk, static_cast<int>(std::int64_t{blocks} * slab / slabs),
-                                static_cast<int>(std::int64_t{blocks} * (slab + 1) / slabs));
-                            while (const std::size_t n = slide.NextCells(walk, cells, kWalkBatch))
-                            {
-                                if (held - used < n)
-                                {
-                                    if (reserved.fetch_add(kReserve) + kReserve > room)
-                                    {
-                                        overflow.store(true);
-                                        return;
-                                    }
-                                    held += kReserve;
-                                }
-                                const std::size_t at = thread == 0 ? used : room - used - n;
-                                const std::size_t kept =
-                                    (this->*project)(cells, n, keys + at, out.depths.data());
-                                out.count += kept;
-                                // The first thread's keys run on; the second's leave the slots
-                                // of cells outside the window unused.
-                                if (thread == 0 && !out.ranges.empty())
-                                    out.ranges.back().count += kept;
-                                else
-                                    out.ranges.push_back({at, kept});
-                                used += thread == 0 ? kept : n;
-                            }
-                        }
-                    });
-        walked = !overflow.load();
+        CWalkShare share{slide, blocks, slabs, room};
+        ForEachPart(threads, [&](int thread) { WalkSlabs<Key>(thread, share); });
+        walked = !share.overflow.load();
     }
 
     set.partCount = threads;
@@ -332,7 +255,7 @@ std::size_t CRenderer::SortVisible()
                                m_window.xMax + 1, m_window.yMax + 1);
 }
 
-bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
+bool CRenderer::Collect(const CSlide& slide, const CRenderParams& params)
 {
     int sizeX = 0, sizeY = 0, sizeZ = 0;
     slide.GetDimensions(sizeX, sizeY, sizeZ);
@@ -354,19 +277,23 @@ bool CRenderer::Collect(CSlide& slide, const CRenderParams& params)
     p.depthLow = m_window.depthMin - 1.0;
     p.depthHigh = m_window.depthMax + 1.0;
     p.depthMin = m_window.depthMin;
+    p.buckets = m_window.Buckets();
+    p.turn = angleX != 0;
+    p.tilt = angleY != 0;
 
     using Narrow = CKeyFields<std::uint32_t>;
     const bool narrow = m_window.xMax <= static_cast<int>(Narrow::kFieldMask) &&
                         m_window.yMax <= static_cast<int>(Narrow::kFieldMask) &&
                         m_window.Buckets() <= Narrow::kMaxBuckets;
     if (narrow)
-        WalkAndProject<std::uint32_t>(slide, angleX, angleY);
+        WalkAndProject<std::uint32_t>(slide);
     else
-        WalkAndProject<std::uint64_t>(slide, angleX, angleY);
+        WalkAndProject<std::uint64_t>(slide);
     return narrow;
 }
 
-const std::vector<std::uint64_t>& CRenderer::CollectKeys(CSlide& slide, const CRenderParams& params)
+const std::vector<std::uint64_t>& CRenderer::CollectKeys(const CSlide& slide,
+                                                         const CRenderParams& params)
 {
     auto convert = [this](const auto& keys)
     {
@@ -397,7 +324,7 @@ template <class Key>
 CSprite CRenderer::SpriteOf(Key key, std::size_t rank, double count) const
 {
     using Fields = CKeyFields<Key>;
-    const int index = static_cast<int>(static_cast<double>(rank) / count * 500.0);
+    const int index = static_cast<int>(static_cast<double>(rank) / count * kGradientSize);
     return {static_cast<std::int32_t>(key & Fields::kFieldMask),
             static_cast<std::int32_t>(key >> Fields::kYShift & Fields::kFieldMask),
             m_radius[key >> Fields::kDepthShift], m_gradient[std::min(index, kGradientSize - 1)]};
@@ -465,7 +392,8 @@ std::size_t CRenderer::BuildVisibleSprites(std::size_t count)
     return begin;
 }
 
-std::uint32_t CRenderer::RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface)
+std::uint32_t CRenderer::RenderSlide(const CSlide& slide, const CRenderParams& params,
+                                     CSurface& surface)
 {
     const std::uint32_t start = GetTickCount();
     surface.FillSolidRect(0, 0, params.width, params.height, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DrawStyle.h"
+#include "RendererProject.h"
 #include "RendererSort.h"
 #include "Slide.h"
 #include "Surface.h"
@@ -29,7 +30,7 @@ struct CRenderParams
 
 // Turns the live cells of a slide into one picture: rotated about two axes, projected onto
 // the client area, sorted by depth and painted back to front as circles or squares whose size
-// grows with nearness and whose colour runs along a 500-step gradient.
+// grows with nearness and whose colour runs along a gradient of kGradientSize steps.
 //
 // A client area of at most 1000 x 1000 (logical) pixels keeps the cells whose screen x,
 // screen y and depth each lie in 0..1000. A larger one keeps every cell whose screen x lies
@@ -47,14 +48,14 @@ public:
     std::uint32_t GradientAt(int index) const; // 0..499; other indices are clamped
 
     // Paints the whole picture into the surface and returns the time it took in whole ms.
-    std::uint32_t RenderSlide(CSlide& slide, const CRenderParams& params, CSurface& surface);
+    std::uint32_t RenderSlide(const CSlide& slide, const CRenderParams& params, CSurface& surface);
 
     // A cell's place on screen, ordered as it is painted: ascending keys are ascending
     // depth, then row, then column. Depth in the high 32 bits, offset by 2^31 so that
     // depths below 0 come first; y in bits 16..31, x in bits 0..15.
     static std::uint64_t ScreenKey(int x, int y, int depth);
     // The screen keys of the picture, ascending and each once, in painting order.
-    const std::vector<std::uint64_t>& CollectKeys(CSlide& slide, const CRenderParams& params);
+    const std::vector<std::uint64_t>& CollectKeys(const CSlide& slide, const CRenderParams& params);
 
 private:
     // The screen x, screen y and depth the picture keeps, inclusive.
@@ -65,15 +66,16 @@ private:
     };
     CWindow WindowFor(const CSlide& slide, const CRenderParams& params, double ratio) const;
 
-    // Projects cells into screen keys, keeping those inside the window; counts them by depth.
-    template <class Key, bool TurnX, bool TiltY>
-    std::size_t Project(const CellKey* cells, std::size_t count, Key* keys,
-                        std::uint32_t* depths) const;
     // Walks the slide and projects its cells into the keys, unsorted.
     template <class Key>
-    void WalkAndProject(CSlide& slide, int angleX, int angleY);
+    void WalkAndProject(const CSlide& slide);
+    // One thread's share of WalkAndProject: slabs of the box walked and projected until none
+    // is left or the keys run out of room.
+    struct CWalkShare;
+    template <class Key>
+    void WalkSlabs(int thread, CWalkShare& share);
     // Walks and projects the cells into m_narrow or m_wide; true for the narrow form.
-    bool Collect(CSlide& slide, const CRenderParams& params);
+    bool Collect(const CSlide& slide, const CRenderParams& params);
     // Sorts the collected keys, each once, into their set's keys (in the sort's segments);
     // returns how many there are.
     template <class Key>
@@ -98,14 +100,7 @@ private:
     std::uint32_t m_gradient[kGradientSize];
 
     // One render's working set, kept to spare the allocations.
-    struct CProjection
-    {
-        double hx, hy, hz;
-        double cx, sx, cy, sy;
-        double zoom, halfWidth, halfHeight;
-        double xLimit, yLimit, depthLow, depthHigh; // the window, open at both ends
-        int depthMin;
-    } m_projection{};
+    CProjection m_projection{};
     CWindow m_window{};
     // The keys of one form, with the sort's parts and working space.
     template <class Key>
