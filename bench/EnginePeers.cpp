@@ -67,6 +67,9 @@ struct CBounds
     }
 };
 
+// The 256-cell chunks of the longest row.
+constexpr int kMaxChunks = (SLIDE_MAX_SIZE + 255) / 256;
+
 // A box of cells, one bit each. A row is a whole number of 256-cell chunks with a zero word
 // either side, and the box has a zero row and plane on every side, so the kernel loads its
 // neighbours without a test.
@@ -241,7 +244,7 @@ template <std::uint64_t Table>
 CKernelResult StepSlab(const CBitBox& in, CBitBox& out, const CRegion& region, int z0, int z1)
 {
     CKernelResult result;
-    V seen[16] = {}; // every output word of a chunk ORed, for the bounds in x (1000 / 256 < 16)
+    V seen[kMaxChunks] = {}; // every output word of a chunk ORed, for the bounds in x
     for (int z = z0; z <= z1; ++z)
     {
         for (int c = region.c0; c <= region.c1; ++c)
