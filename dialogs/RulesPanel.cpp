@@ -162,6 +162,9 @@ QWidget* RulesPanel::makeNeighborFrames()
         auto* frame = new QFrame(frames);
         frame->setFrameShape(QFrame::Box);
         auto* grid = new QGridLayout(frame);
+        // Rows as close as the table's, so that the panel fits the first window whole.
+        grid->setContentsMargins(4, 2, 4, 2);
+        grid->setVerticalSpacing(0);
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
             {

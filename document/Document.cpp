@@ -11,10 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ctime>
+
 Document::Document(QObject* parent)
     : QObject(parent), m_slide(PRESET_SIZE, PRESET_SIZE, PRESET_SIZE),
       m_farColor(DEFAULT_FAR_COLOR), m_nearColor(DEFAULT_NEAR_COLOR)
 {
+    // A new slide draws the same cells every time; each start of the program gets its own.
+    m_slide.Seed(static_cast<unsigned>(std::time(nullptr)));
 }
 
 void Document::newDocument()

@@ -23,6 +23,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -87,6 +89,18 @@ private slots:
                                 .arg(m_window->height())
                                 .arg(available.width())
                                 .arg(available.height())));
+    }
+
+    // At the first size, the panel shows the whole table of the 3D preset without scrolling.
+    void rulesPanelFitsTheFirstWindow()
+    {
+        const QSize before = m_window->size();
+        m_window->resize(MainWindow::FIRST_SIZE);
+        QApplication::processEvents();
+        auto* area = m_window->rulesPanel()->findChild<QScrollArea*>();
+        const bool scrolls = area->verticalScrollBar()->isVisible();
+        m_window->resize(before);
+        QVERIFY(!scrolls);
     }
 
     // A stray key must not change the rule: the first focus is the picture's.

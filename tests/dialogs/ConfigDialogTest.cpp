@@ -422,8 +422,15 @@ void ConfigDialogTest::okHasTheFocusAndEnterConfirms()
         WhenModal<ConfigDialog>(
             [&focusAtOpen, inEditBox](ConfigDialog* modal)
             {
+                // The focus comes with the activation, which may follow the modality.
+                QTest::qWaitForWindowActive(modal);
                 focusAtOpen = QApplication::focusWidget();
                 QWidget* target = focusAtOpen;
+                if (target == nullptr)
+                {
+                    modal->reject();
+                    return;
+                }
                 if (inEditBox)
                 {
                     target = field(modal, "speed");
@@ -455,8 +462,9 @@ void ConfigDialogTest::tabFollowsTheClassicOrder()
     WhenModal<ConfigDialog>(
         [&visited, &expected](ConfigDialog* modal)
         {
+            QTest::qWaitForWindowActive(modal);
             visited << QApplication::focusWidget();
-            for (qsizetype i = 1; i < expected.size(); ++i)
+            for (qsizetype i = 1; i < expected.size() && QApplication::focusWidget(); ++i)
             {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 visited << QApplication::focusWidget();

@@ -73,6 +73,17 @@ private slots:
         QVERIFY(!m_sandbox->HasProfileFile());
     }
 
+    void firstClusterIsNotTheSameOnEveryStart()
+    {
+        // What a slide left at its first seed draws, as on every start before.
+        CSlide fixed(100, 100, 100);
+        fixed.Preset3D(100);
+        fixed.EraseAll();
+        fixed.RandomCluster(true);
+        m_doc->newDocument();
+        QVERIFY(PatternFromSlide(m_doc->slide()).cells != PatternFromSlide(fixed).cells);
+    }
+
     void storedProfileIsUsed_data()
     {
         QTest::addColumn<QString>("key");
