@@ -95,11 +95,11 @@ CSlide& Scene(EScene scene, int size)
     return *slot;
 }
 
-void RenderFrame(benchmark::State& state, EScene scene, int size, CClient client, int cellType,
+void RenderFrame(benchmark::State& state, EScene scene, int size, CClient client, int drawStyle,
                  double zoom, int referenceFrames)
 {
     CSlide& slide = Scene(scene, size);
-    const CRenderParams params{140, 45, zoom, client.width, client.height, cellType};
+    const CRenderParams params{140, 45, zoom, client.width, client.height, drawStyle};
     CRasterSurface surface(client.width, client.height);
 
     CRefRenderer reference;

@@ -9,13 +9,13 @@
 
 CPicturePainter::CPicturePainter(const CRunOptions& options)
 {
-    m_renderer.BuildGradient(options.color1, options.color2);
+    m_renderer.BuildGradient(options.farColor, options.nearColor);
     m_params.angleX = options.angleX;
     m_params.angleY = options.angleY;
     m_params.zoom = options.zoom;
     m_params.width = options.imageWidth;
     m_params.height = options.imageHeight;
-    m_params.cellType = options.style;
+    m_params.drawStyle = options.style;
 }
 
 void CPicturePainter::Paint(CSlide& slide, CRasterSurface& surface)

@@ -288,8 +288,8 @@ QString CValueReader::ReadAll()
         const auto c2 = parts.size() == 2 ? ToColour(parts[1]) : std::nullopt;
         if (!c1 || !c2)
             return Bad("colors", Tr("expected two colours 0xBBGGRR, from 0 to 0xFFFFFF"));
-        o.color1 = *c1;
-        o.color2 = *c2;
+        o.farColor = *c1;
+        o.nearColor = *c2;
     }
     if (Has("save"))
     {

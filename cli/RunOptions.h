@@ -47,8 +47,8 @@ struct CRunOptions
     double zoom = START_ZOOM;
     int style = 0;
     // The window's default colours, 0x00BBGGRR: deep blue far, light red near.
-    std::uint32_t color1 = DEFAULT_FAR_COLOR;
-    std::uint32_t color2 = DEFAULT_NEAR_COLOR;
+    std::uint32_t farColor = DEFAULT_FAR_COLOR;
+    std::uint32_t nearColor = DEFAULT_NEAR_COLOR;
 
     std::string video; // .mp4, .webm or .mkv
     int fps = 30;

@@ -43,9 +43,9 @@ int CellSize(double size)
     return static_cast<int>(size);
 }
 
-ESpriteShape ShapeOf(int cellType)
+ESpriteShape ShapeOf(int drawStyle)
 {
-    switch (cellType)
+    switch (drawStyle)
     {
     case CELLTYPE_CIRCLES:
         return ESpriteShape::RimmedCircle;
@@ -81,12 +81,12 @@ CRenderer::CRenderer()
     BuildGradient(0, 0);
 }
 
-void CRenderer::BuildGradient(std::uint32_t color1, std::uint32_t color2)
+void CRenderer::BuildGradient(std::uint32_t farColor, std::uint32_t nearColor)
 {
     double value[3], step[3];
     for (int c = 0; c < 3; ++c)
     {
-        const int from = color1 >> (8 * c) & 0xff, to = color2 >> (8 * c) & 0xff;
+        const int from = farColor >> (8 * c) & 0xff, to = nearColor >> (8 * c) & 0xff;
         value[c] = from;
         step[c] = (to - from) * (1.0 / kGradientSize);
     }
@@ -432,6 +432,6 @@ std::uint32_t CRenderer::RenderSlide(const CSlide& slide, const CRenderParams& p
                                      kHiddenPaysBelow * static_cast<double>(keys);
     }
     surface.PaintSprites(m_sprites.data() + first, m_sprites.size() - first,
-                         ShapeOf(params.cellType), EdgeWidth(ratio));
+                         ShapeOf(params.drawStyle), EdgeWidth(ratio));
     return GetTickCount() - start;
 }

@@ -20,7 +20,7 @@ struct CRenderParams
     double zoom;
     int width; // client area in pixels; its centre is the centre of the picture
     int height;
-    int cellType;
+    int drawStyle;
     // Pixels per logical pixel on high-density screens. Width, height and zoom come in
     // pixels; what does not follow the zoom (the 1000-pixel window of a small client area,
     // the size limits and the size of a cell) is scaled by it, so a frame at ratio 2 is the
@@ -44,7 +44,7 @@ public:
 
     CRenderer(); // fills the tables
 
-    void BuildGradient(std::uint32_t color1, std::uint32_t color2);
+    void BuildGradient(std::uint32_t farColor, std::uint32_t nearColor);
     std::uint32_t GradientAt(int index) const; // 0..499; other indices are clamped
 
     // Paints the whole picture into the surface and returns the time it took in whole ms.

@@ -217,7 +217,7 @@ CRenderParams SlideView::renderParams() const
     params.zoom = m_zoom * ratio;
     params.width = std::min(client.width(), m_backBuffer->Width());
     params.height = std::min(client.height(), m_backBuffer->Height());
-    params.cellType = m_document->drawStyle();
+    params.drawStyle = m_document->drawStyle();
     params.pixelRatio = ratio;
     return params;
 }

@@ -85,7 +85,7 @@ void StepAndRender(const CRunOptions& options)
     SetUpSlide(options, slide);
     const bool pictures = !options.pngDir.empty() || !options.video.empty();
     CRenderer renderer;
-    renderer.BuildGradient(options.color1, options.color2);
+    renderer.BuildGradient(options.farColor, options.nearColor);
     CRasterSurface surface(pictures ? options.imageWidth : 0, pictures ? options.imageHeight : 0);
     const CRenderParams params{options.angleX,     options.angleY,      options.zoom,
                                options.imageWidth, options.imageHeight, options.style};

@@ -35,8 +35,8 @@ void RunPictureTest::EqualsTheRenderersPicture_data()
     QTest::addColumn<int>("angleY");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<int>("style");
-    QTest::addColumn<uint>("color1");
-    QTest::addColumn<uint>("color2");
+    QTest::addColumn<uint>("farColor");
+    QTest::addColumn<uint>("nearColor");
     // The window's start: 1000 x 1000 at 140, 45, zoom 14, circles, blue to red.
     QTest::newRow("defaults") << QStringList{} << 1000 << 1000 << 140 << 45 << 14.0 << 0
                               << 13438215u << 5460991u;
@@ -62,8 +62,8 @@ void RunPictureTest::EqualsTheRenderersPicture()
     QFETCH(int, angleY);
     QFETCH(double, zoom);
     QFETCH(int, style);
-    QFETCH(uint, color1);
-    QFETCH(uint, color2);
+    QFETCH(uint, farColor);
+    QFETCH(uint, nearColor);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pictures = dir.filePath(QStringLiteral("pictures"));
@@ -82,7 +82,7 @@ void RunPictureTest::EqualsTheRenderersPicture()
     slide.EraseAll();
     slide.RandomCluster(true);
     CRenderer renderer;
-    renderer.BuildGradient(color1, color2);
+    renderer.BuildGradient(farColor, nearColor);
     const CRenderParams params{angleX, angleY, zoom, width, height, style};
     for (int generation = 0; generation <= 4; generation += 2)
     {

@@ -57,10 +57,10 @@ CRefRenderer::CRefRenderer(EWindow window) : m_window(window)
     BuildGradient(0, 0);
 }
 
-void CRefRenderer::BuildGradient(std::uint32_t color1, std::uint32_t color2)
+void CRefRenderer::BuildGradient(std::uint32_t farColor, std::uint32_t nearColor)
 {
-    const int r1 = color1 & 0xff, g1 = color1 >> 8 & 0xff, b1 = color1 >> 16 & 0xff;
-    const int r2 = color2 & 0xff, g2 = color2 >> 8 & 0xff, b2 = color2 >> 16 & 0xff;
+    const int r1 = farColor & 0xff, g1 = farColor >> 8 & 0xff, b1 = farColor >> 16 & 0xff;
+    const int r2 = nearColor & 0xff, g2 = nearColor >> 8 & 0xff, b2 = nearColor >> 16 & 0xff;
     const double stepR = (r2 - r1) * 0.002, stepG = (g2 - g1) * 0.002, stepB = (b2 - b1) * 0.002;
     double r = r1, g = g1, b = b1;
     for (int i = 0; i < 500; ++i)
@@ -99,11 +99,11 @@ void CRefRenderer::Rotate(const CRenderParams& params, double& X, double& Y, dou
     }
 }
 
-void CRefRenderer::Paint(CSurface& surface, int cellType, int px, int py, int r,
+void CRefRenderer::Paint(CSurface& surface, int drawStyle, int px, int py, int r,
                          std::uint32_t colour, int edge) const
 {
     const int side = 2 * r;
-    switch (cellType)
+    switch (drawStyle)
     {
     case 0:
         surface.Ellipse(px - r, py - r, px + r, py + r, colour, 0, edge);
@@ -156,7 +156,7 @@ std::uint32_t CRefRenderer::RenderFixed1000(CSlide& slide, const CRenderParams& 
             size = 5;
         if (size > 80)
             size = 80;
-        Paint(surface, params.cellType, px, py, (size + 1) / 2, colour, 1);
+        Paint(surface, params.drawStyle, px, py, (size + 1) / 2, colour, 1);
     }
     return GetTickCount() - start;
 }
@@ -212,7 +212,7 @@ std::uint32_t CRefRenderer::RenderClient(CSlide& slide, const CRenderParams& par
         if (size > 80)
             size = 80;
         const int r = static_cast<int>((static_cast<int>(size) + 1) / 2 * ratio);
-        Paint(surface, params.cellType, px, py, r, colour, edge);
+        Paint(surface, params.drawStyle, px, py, r, colour, edge);
     }
     return GetTickCount() - start;
 }

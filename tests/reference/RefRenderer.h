@@ -29,7 +29,7 @@ public:
 
     explicit CRefRenderer(EWindow window = EWindow::Client);
 
-    void BuildGradient(std::uint32_t color1, std::uint32_t color2);
+    void BuildGradient(std::uint32_t farColor, std::uint32_t nearColor);
     std::uint32_t GradientAt(int index) const { return m_gradient[index]; }
 
     // Returns the render time in whole milliseconds.
@@ -39,7 +39,7 @@ private:
     std::uint32_t RenderFixed1000(CSlide& slide, const CRenderParams& params, CSurface& surface);
     std::uint32_t RenderClient(CSlide& slide, const CRenderParams& params, CSurface& surface);
     void Rotate(const CRenderParams& params, double& X, double& Y, double& Z) const;
-    void Paint(CSurface& surface, int cellType, int px, int py, int r, std::uint32_t colour,
+    void Paint(CSurface& surface, int drawStyle, int px, int py, int r, std::uint32_t colour,
                int edge) const;
 
     EWindow m_window;

@@ -126,7 +126,7 @@ TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
     unsigned seed = 100;
     for (const CFrameCase& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "style " << c.params.cellType);
+        SCOPED_TRACE(testing::Message() << "style " << c.params.drawStyle);
         CSlide slide(c.size, c.size, c.size);
         FillRandomSlide(slide, ++seed, c.cells);
         CRasterSurface plain(c.params.width, c.params.height);
@@ -150,15 +150,15 @@ TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
         for (int y = 5; y < 35; ++y)
             for (int x = 5; x < 35; ++x)
                 block.AddCell(x, y, z, true);
-    for (const int cellType : {CELLTYPE_CIRCLES, CELLTYPE_SQUARES})
+    for (const int drawStyle : {CELLTYPE_CIRCLES, CELLTYPE_SQUARES})
     {
         CRenderer renderer;
         renderer.BuildGradient(0x00204080, 0x00ffe0c0);
-        const CRenderParams params{30, 20, 6.0, 400, 380, cellType};
+        const CRenderParams params{30, 20, 6.0, 400, 380, drawStyle};
         CRasterSurface fast(params.width, params.height), plain(params.width, params.height);
         renderer.RenderSlide(block, params, fast);
         reference.RenderSlide(block, params, plain);
-        EXPECT_TRUE(SamePixels(fast, plain)) << "block, style " << cellType;
+        EXPECT_TRUE(SamePixels(fast, plain)) << "block, style " << drawStyle;
     }
 }
 } // namespace

@@ -68,7 +68,7 @@ TEST(RendererCalls, EachDrawStyleMakesItsCalls)
 {
     struct CStyleCase
     {
-        int cellType;
+        int drawStyle;
         std::vector<CCall> shape;
     };
     const CStyleCase cases[] = {
@@ -89,10 +89,10 @@ TEST(RendererCalls, EachDrawStyleMakesItsCalls)
     renderer.BuildGradient(kFar, kNear);
     for (const CStyleCase& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "cell type " << c.cellType);
+        SCOPED_TRACE(testing::Message() << "cell type " << c.drawStyle);
         std::vector<CCall> expected{CRecordingSurface::FillCall(0, 0, 200, 200, 0)};
         expected.insert(expected.end(), c.shape.begin(), c.shape.end());
-        EXPECT_EQ(Render(renderer, slide, {0, 0, 1.0, 200, 200, c.cellType}), expected);
+        EXPECT_EQ(Render(renderer, slide, {0, 0, 1.0, 200, 200, c.drawStyle}), expected);
     }
 }
 
@@ -168,7 +168,7 @@ TEST(RendererCalls, MatchThePlainRendererOnRandomViews)
             SCOPED_TRACE(testing::Message()
                          << "seed " << seed << " angles " << params.angleX << "/" << params.angleY
                          << " zoom " << params.zoom << " client " << params.width << "x"
-                         << params.height << " style " << params.cellType);
+                         << params.height << " style " << params.drawStyle);
             CRecordingSurface expected;
             reference.RenderSlide(slide, params, expected);
             const std::vector<CCall> calls = Render(renderer, slide, params);
@@ -232,7 +232,7 @@ TEST(RendererCalls, RatioTwoDoublesTheFrame)
     {
         int width, height; // even, so that the halves double too
         double zoom;       // whole, so that the points double exactly
-        int cellType;
+        int drawStyle;
     };
     const CRatioCase cases[] = {
         {800, 600, 14.0, CELLTYPE_CIRCLES},  {640, 480, 5.0, CELLTYPE_CIRCLES_NO_OUTLINE},
@@ -247,12 +247,12 @@ TEST(RendererCalls, RatioTwoDoublesTheFrame)
     for (const CRatioCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom
-                                        << " style " << c.cellType);
+                                        << " style " << c.drawStyle);
         FillRandomSlide(slide, ++seed, 3000);
         const std::vector<CCall> single =
-            Render(renderer, slide, {0, 0, c.zoom, c.width, c.height, c.cellType});
-        const std::vector<CCall> doubled =
-            Render(renderer, slide, {0, 0, 2 * c.zoom, 2 * c.width, 2 * c.height, c.cellType, 2.0});
+            Render(renderer, slide, {0, 0, c.zoom, c.width, c.height, c.drawStyle});
+        const std::vector<CCall> doubled = Render(
+            renderer, slide, {0, 0, 2 * c.zoom, 2 * c.width, 2 * c.height, c.drawStyle, 2.0});
         std::vector<CCall> expected;
         for (const CCall& call : single)
         {
