@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "WorkerPool.h"
 
@@ -242,6 +243,22 @@ void CSlide::CopyFrom(const CSlide& source)
     m_wrapped = source.m_wrapped;
     m_random = source.m_random;
     StopCursor();
+}
+
+void CSlide::TakeCells(CSlide& source)
+{
+    if (this == &source)
+        return;
+    std::swap(m_cells, source.m_cells);
+    std::swap(m_population, source.m_population);
+    std::swap(m_births, source.m_births);
+    std::swap(m_deaths, source.m_deaths);
+    std::swap(m_stable, source.m_stable);
+    // Each scratch grid was sized for the box it no longer has; the step allocates it again.
+    m_next = CCellGrid();
+    source.m_next = CCellGrid();
+    StopCursor();
+    source.StopCursor();
 }
 
 void CSlide::SetThreadCount(unsigned count)

@@ -132,6 +132,9 @@ public:
     // Makes this slide an exact copy of source: cells, size, rules, limits, counters, edges
     // and the state of its generator.
     void CopyFrom(const CSlide& source);
+    // Exchanges this slide's box, live cells and counters for the source's, allocating
+    // nothing: rules, limits, edges, generator and threads stay with each slide.
+    void TakeCells(CSlide& source);
     // Worker threads of Step; 0 means one per hardware thread. Small steps use one thread
     // whatever the count, and results never depend on it.
     void SetThreadCount(unsigned count);

@@ -80,8 +80,9 @@ bool ReadPattern(std::string_view text, CPatternFormat format, CPatternSink& sin
 bool ReadPatternFile(const std::string& path, CPatternSink& sink, CPatternError& error);
 // Makes the slide hold the file's pattern, as CSlideSink does (its random numbers, limits and
 // thread count kept), or leaves it exactly as it was when the file is refused or its box does
-// not fit in memory. The file is read into a slide of its own first, so for a moment the old
-// box and the new one twice are held. `header`, when given, receives the file's header.
+// not fit in memory. The file is read into a slide of its own first, whose cells the slide then
+// takes, so the old box and the new one are held together until it returns. `header`, when
+// given, receives the file's header.
 bool OpenPatternFile(const std::string& path, CSlide& slide, CPatternError& error,
                      CPatternHeader* header = nullptr);
 

@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <random>
@@ -181,25 +180,11 @@ bool OpenPatternFile(const std::string& path, CSlide& slide, CPatternError& erro
     CSlideSink sink(*fresh);
     if (!ReadPatternFile(path, sink, error))
         return false;
-    // Cell by cell rather than CopyFrom, which would also take the new slide's random
-    // numbers, limits and counters; only the box can fail, and it leaves the slide whole.
-    CSlideSink into(slide);
-    try
-    {
-        into.Begin(sink.Header());
-    }
-    catch (const std::bad_alloc&)
-    {
-        error = {0, 0, NoMemoryForBox(sink.Header())};
-        return false;
-    }
-    CSlide::CWalk walk;
-    fresh->StartWalk(walk, 0, fresh->GetWalkBlocks());
-    CellKey keys[4096];
-    for (std::size_t n; (n = fresh->NextCells(walk, keys, std::size(keys))) > 0;)
-        for (std::size_t i = 0; i < n; ++i)
-            slide.AddCell(keys[i] & CELL_KEY_FIELD, (keys[i] >> CELL_KEY_BITS) & CELL_KEY_FIELD,
-                          keys[i] >> 2 * CELL_KEY_BITS, true);
+    // The cells read are taken whole, which can no longer fail; not CopyFrom, which would also
+    // take the new slide's random numbers and limits.
+    slide.TakeCells(*fresh);
+    SetRules(slide, sink.Header().rules);
+    slide.SetWrap(sink.Header().wrapped);
     if (header)
         *header = sink.Header();
     return true;

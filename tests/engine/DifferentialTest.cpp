@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -339,6 +340,65 @@ TEST(Engine, CopyKeepsEdgesAndGenerator)
         copy.RandomCluster(false);
         EXPECT_EQ(Cells(copy), Cells(source));
     }
+}
+
+// Taking another slide's cells exchanges the boxes, cells and counters and nothing else; the
+// taker then steps its new cells under its own rules and edges, its scratch made again for the
+// new box.
+TEST(Engine, TakeCellsExchangesOnlyBoxCellsAndCounters)
+{
+    CSlide taker(30, 30, 30), source(64, 40, 20);
+    taker.Preset2D(30);
+    taker.SetWrap(true);
+    taker.m_birthCap = 1000000;
+    taker.Seed(5);
+    taker.Step(); // its scratch holds the old box
+    source.Preset3D(64);
+    source.SetDimensions(64, 40, 20);
+    source.Seed(9);
+    source.RandomCluster(false);
+    source.Step();
+    const auto sourceCells = Cells(source);
+    const auto sourceCounters = CountersOf(source);
+    const auto takerCells = Cells(taker);
+    int x, y, z;
+    taker.GetDimensions(x, y, z);
+    const std::vector<int> takerBox{x, y, z};
+
+    CSlide expected(10, 10, 1);
+    expected.CopyFrom(source);
+    std::memcpy(expected.m_mask, taker.m_mask, sizeof taker.m_mask);
+    std::memcpy(expected.m_birth, taker.m_birth, sizeof taker.m_birth);
+    std::memcpy(expected.m_death, taker.m_death, sizeof taker.m_death);
+    expected.SetWrap(true);
+    expected.m_birthCap = 1000000;
+
+    taker.TakeCells(source);
+    taker.GetDimensions(x, y, z);
+    EXPECT_EQ(std::vector<int>({x, y, z}), std::vector<int>({64, 40, 20}));
+    EXPECT_EQ(Cells(taker), sourceCells);
+    EXPECT_EQ(CountersOf(taker), sourceCounters);
+    EXPECT_TRUE(taker.IsWrapped());
+    EXPECT_EQ(taker.m_birthCap, 1000000);
+    EXPECT_EQ(Cells(source), takerCells);
+    source.GetDimensions(x, y, z);
+    EXPECT_EQ(std::vector<int>({x, y, z}), takerBox);
+
+    for (int generation = 0; generation < 3; ++generation)
+    {
+        taker.Step();
+        expected.Step();
+        ASSERT_EQ(Cells(taker), Cells(expected));
+        ASSERT_EQ(CountersOf(taker), CountersOf(expected));
+    }
+    CSlide reseeded(10, 10, 1);
+    reseeded.Seed(5);
+    reseeded.SetDimensions(64, 40, 20);
+    reseeded.EraseAll();
+    taker.EraseAll();
+    reseeded.RandomCluster(false);
+    taker.RandomCluster(false);
+    EXPECT_EQ(Cells(taker), Cells(reseeded)); // the taker's generator stayed its own
 }
 
 // A walk whose cells change under it may return stale cells, but never one outside the box
