@@ -36,6 +36,24 @@ double Seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// Times `work` in each iteration, after `prepare` (not timed), as the iteration's manual time;
+// returns the mean in seconds.
+template <class Prepare, class Work>
+double TimeIterations(benchmark::State& bench, Prepare prepare, Work work)
+{
+    double total = 0;
+    for (auto _ : bench)
+    {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        bench.SetIterationTime(seconds);
+        total += seconds;
+    }
+    return total / bench.iterations();
+}
+
 bool HasAvx2()
 {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
@@ -693,24 +711,22 @@ void Bandwidth(benchmark::State& bench, unsigned threads)
         return;
     }
     std::vector<std::uint64_t> from(kWords, 1), to(kWords, 0);
-    double total = 0;
-    for (auto _ : bench)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (threads == 1)
-            CopyWords(from.data(), to.data(), kWords);
-        else
+    const double mean = TimeIterations(
+        bench, [] {},
+        [&]
         {
-            std::thread second(
-                [&] { CopyWords(from.data() + kWords / 2, to.data() + kWords / 2, kWords / 2); });
-            CopyWords(from.data(), to.data(), kWords / 2);
-            second.join();
-        }
-        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-        bench.SetIterationTime(seconds);
-        total += seconds;
-    }
-    g_bandwidth[threads] = 2.0 * kBytes / (total / bench.iterations());
+            if (threads == 1)
+                CopyWords(from.data(), to.data(), kWords);
+            else
+            {
+                std::thread second(
+                    [&]
+                    { CopyWords(from.data() + kWords / 2, to.data() + kWords / 2, kWords / 2); });
+                CopyWords(from.data(), to.data(), kWords / 2);
+                second.join();
+            }
+        });
+    g_bandwidth[threads] = 2.0 * kBytes / mean;
     bench.counters["GB_per_s"] = g_bandwidth[threads] / 1e9;
 }
 
@@ -722,16 +738,9 @@ void Kernel(benchmark::State& bench, CSoup soup, unsigned threads)
         bench.SkipWithError(c.error.c_str());
         return;
     }
-    double total = 0;
-    for (auto _ : bench)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(KernelStep(c.kernel, *c.in, *c.out, c.live, threads));
-        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-        bench.SetIterationTime(seconds);
-        total += seconds;
-    }
-    c.kernelSeconds[threads] = total / bench.iterations();
+    c.kernelSeconds[threads] = TimeIterations(
+        bench, [] {},
+        [&] { benchmark::DoNotOptimize(KernelStep(c.kernel, *c.in, *c.out, c.live, threads)); });
     bench.counters["cells"] = c.slide->GetCellCount();
 }
 
@@ -743,16 +752,8 @@ void ByteSums(benchmark::State& bench, CSoup soup)
         bench.SkipWithError(c.error.c_str());
         return;
     }
-    double total = 0;
-    for (auto _ : bench)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(c.byteSums->Step().size());
-        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-        bench.SetIterationTime(seconds);
-        total += seconds;
-    }
-    c.byteSumsSeconds = total / bench.iterations();
+    c.byteSumsSeconds = TimeIterations(
+        bench, [] {}, [&] { benchmark::DoNotOptimize(c.byteSums->Step().size()); });
 }
 
 void Engine(benchmark::State& bench, CSoup soup, unsigned threads)
@@ -768,17 +769,8 @@ void Engine(benchmark::State& bench, CSoup soup, unsigned threads)
     // Step once untimed so that the scratch grid's pages are in place, as between ticks.
     slide.CopyFrom(*c.slide);
     slide.Step();
-    double total = 0;
-    for (auto _ : bench)
-    {
-        slide.CopyFrom(*c.slide);
-        const auto start = std::chrono::steady_clock::now();
-        slide.Step();
-        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-        bench.SetIterationTime(seconds);
-        total += seconds;
-    }
-    const double mean = total / bench.iterations();
+    const double mean = TimeIterations(
+        bench, [&] { slide.CopyFrom(*c.slide); }, [&] { slide.Step(); });
     bench.counters["cells"] = c.slide->GetCellCount();
     bench.counters["MB"] = static_cast<double>(slide.GetMemoryUsage()) / 1e6;
     if (c.kernelSeconds[threads] > 0)
