@@ -119,25 +119,23 @@ private slots:
     void overlayReportsCountersAndTimes()
     {
         m_view->stop();
-        CSlide& slide = m_doc->slide();
-        QCOMPARE(m_view->overlayLine(1),
-                 QString("Stats  Cells: %1  Birth: %2  Stable: %3  Death: %4")
-                     .arg(slide.GetCellCount())
-                     .arg(slide.m_births)
-                     .arg(slide.m_stable)
-                     .arg(slide.m_deaths));
+        const CSlide& slide = m_doc->slide();
+        const auto stats = [&]
+        {
+            return QString("Stats  Cells: %1  Birth: %2  Stable: %3  Death: %4")
+                .arg(slide.GetCellCount())
+                .arg(slide.m_births)
+                .arg(slide.m_stable)
+                .arg(slide.m_deaths);
+        };
+        QCOMPARE(m_view->overlayLine(1), stats());
         // Until the first tick the simulate time is the raw tick count of the initial update.
         const QString before = m_view->overlayLine(2);
         QVERIFY(before.startsWith("Times  Simulate: "));
         QVERIFY(before.section(' ', 3, 3).toULongLong() > 1000);
         m_view->step();
         QVERIFY(m_view->overlayLine(2).section(' ', 3, 3).toULongLong() < 1000);
-        QCOMPARE(m_view->overlayLine(1),
-                 QString("Stats  Cells: %1  Birth: %2  Stable: %3  Death: %4")
-                     .arg(slide.GetCellCount())
-                     .arg(slide.m_births)
-                     .arg(slide.m_stable)
-                     .arg(slide.m_deaths));
+        QCOMPARE(m_view->overlayLine(1), stats());
         m_view->setZoom(2.9);
         QCOMPARE(m_view->overlayLine(0), QString("View  X: 140  Y: 45  Zoom: 2"));
     }
