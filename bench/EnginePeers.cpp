@@ -765,6 +765,56 @@ void Engine(benchmark::State& bench, CSoup soup, unsigned threads)
     }
 }
 
+// Two threads against one on the same soup, the two slides stepping in turns (which goes first
+// alternates), so that both see the same load: "two_over_one" is the median over the turns of
+// the two-thread step's time over the one-thread step's. The manual time is the two-thread
+// step's.
+void EngineTwoOverOne(benchmark::State& bench, CSoup soup)
+{
+    CCase& c = Case(soup);
+    if (!c.error.empty())
+    {
+        bench.SkipWithError(c.error.c_str());
+        return;
+    }
+    CSlide one(1, 1, 1), two(1, 1, 1);
+    one.SetThreadCount(1);
+    two.SetThreadCount(2);
+    for (CSlide* slide : {&one, &two})
+    {
+        slide->CopyFrom(*c.slide);
+        slide->Step();
+    }
+    auto timed = [&](CSlide& slide)
+    {
+        slide.CopyFrom(*c.slide);
+        const auto start = std::chrono::steady_clock::now();
+        slide.Step();
+        return Seconds(std::chrono::steady_clock::now() - start);
+    };
+    std::vector<double> ratios;
+    bool oneFirst = true;
+    for (auto _ : bench)
+    {
+        double oneSeconds = 0, twoSeconds = 0;
+        if (oneFirst)
+        {
+            oneSeconds = timed(one);
+            twoSeconds = timed(two);
+        }
+        else
+        {
+            twoSeconds = timed(two);
+            oneSeconds = timed(one);
+        }
+        oneFirst = !oneFirst;
+        bench.SetIterationTime(twoSeconds);
+        ratios.push_back(twoSeconds / oneSeconds);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    bench.counters["two_over_one"] = ratios[ratios.size() / 2];
+}
+
 bool Register()
 {
     for (const unsigned threads : {1u, 2u})
@@ -796,6 +846,11 @@ bool Register()
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(iterations);
+        benchmark::RegisterBenchmark((name + "_engine_two_over_one").c_str(), EngineTwoOverOne,
+                                     soup)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2 * iterations);
     }
     return true;
 }

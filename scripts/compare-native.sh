@@ -5,12 +5,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Times the dispatching build against the same code built with -march=native: builds both
-# side by side (Release, no GUI, build-dispatch/ and build-native/ of this checkout), runs the
-# same ostrel_bench benchmarks from each in turn, the order swapped every round, pinned to the
-# given cores, and prints for each benchmark the range over the rounds of native ÷ dispatching
-# (each round's median of its repetitions), the two builds' medians, and the memory counter
-# where a benchmark has one. Last, the two-thread runs slower than their one-thread peer.
-# Not part of `make test`.
+# side by side (Release, no GUI, build-dispatch/ and build-native/ of this checkout) and runs
+# their ostrel_bench benchmarks in pairs, pinned to the given cores: each group of benchmarks
+# that shares a set-up (a soup and its thread counts, or one renderer frame) runs in one build
+# and straight after in the other, the order swapped every round, so that the two runs of a
+# pair see the same load. A shared machine's load drifts over minutes; within a pair it mostly
+# does not, so the median of the pairs' ratios says more than the builds' own medians.
+#
+# Prints for each benchmark the median and the range of native ÷ dispatching over the pairs
+# (each run's median of its repetitions), the two builds' medians and the memory counter where
+# a benchmark has one, flagging a median more than 5 % below 1 (native the faster). Last, two
+# threads against one on the same soup, from the same runs: the median and range of the ratio,
+# flagging a median above 1. Not part of `make test`.
 #
 # Usage: scripts/compare-native.sh [rounds]          (default 3)
 #   CORES=13,14   the cores to pin to (taskset -c)
@@ -51,67 +57,93 @@ build() {
 build build-dispatch -DCMAKE_CXX_FLAGS=
 build build-native -DCMAKE_CXX_FLAGS=-march=native
 
-run() {
-    local name=$1 round=$2
-    taskset -c "$cores" "$root/build-$name/bench/ostrel_bench" --benchmark_filter="$filter" \
-        --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-        --benchmark_out="$out/$name-$round.json" --benchmark_out_format=json \
-        >/dev/null 2>"$out/$name.log" || { cat "$out/$name.log" >&2; exit 1; }
-}
-for ((round = 1; round <= rounds; ++round)); do
-    echo "round $round of $rounds" >&2
-    if ((round % 2)); then
-        run dispatch "$round"
-        run native "$round"
-    else
-        run native "$round"
-        run dispatch "$round"
-    fi
-done
+python3 - "$root" "$out" "$rounds" "$reps" "$cores" "$filter" <<'EOF'
+import json, re, statistics, subprocess, sys
 
-python3 - "$out" "$rounds" <<'EOF'
-import json, re, sys
+root, folder, rounds, reps, cores, pattern = sys.argv[1:7]
+rounds, reps = int(rounds), int(reps)
+builds = ("dispatch", "native")
 
-folder, rounds = sys.argv[1], int(sys.argv[2])
+def bench(build):
+    return f"{root}/build-{build}/bench/ostrel_bench"
 
-def medians(path):
+listed = subprocess.run([bench("dispatch"), "--benchmark_list_tests",
+                         f"--benchmark_filter={pattern}"], check=True, capture_output=True,
+                        text=True).stdout.split()
+
+def short(name):
+    return re.split(r"/(?:iterations|min_time):", name)[0]
+
+def group_of(name):
+    # Benchmarks of one soup at several thread counts share its set-up, and are compared
+    # with each other, so they run in the same process.
+    return re.sub(r"_threads\d+$", "", short(name))
+
+groups = {}
+for name in listed:
+    groups.setdefault(group_of(name), []).append(name)
+
+def run(build, names, tag):
+    path = f"{folder}/{build}-{tag}.json"
+    exact = "|".join("^" + re.escape(n) + "$" for n in names)
+    done = subprocess.run(["taskset", "-c", cores, bench(build), f"--benchmark_filter={exact}",
+                           f"--benchmark_repetitions={reps}",
+                           "--benchmark_report_aggregates_only=true",
+                           f"--benchmark_out={path}", "--benchmark_out_format=json"],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit(f"compare-native: {build} failed on {names[0]}:\n{done.stderr}")
     data = json.load(open(path))
-    runs = {b["run_name"]: b for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
-    return data["context"].get("instruction_set", "?"), runs
+    # One repetition has no aggregates: its run is its own median.
+    kind = "median" if reps > 1 else None
+    return data["context"].get("instruction_set", "?"), {
+        b["run_name"]: b for b in data["benchmarks"] if b.get("aggregate_name") == kind}
+
+results = {b: [] for b in builds}   # per build: one dict of medians per (group, round)
+sets = {}
+for r in range(rounds):
+    print(f"round {r + 1} of {rounds}", file=sys.stderr)
+    for g, (group, names) in enumerate(groups.items()):
+        order = builds if (r + g) % 2 == 0 else builds[::-1]
+        for build in order:
+            sets[build], medians = run(build, names, f"{r}-{g}")
+            results[build].append(medians)
 
 def span(values, form="{:.3g}"):
-    low, high = min(values), max(values)
-    return form.format(low) if form.format(low) == form.format(high) else \
-        form.format(low) + "–" + form.format(high)
+    low, high = form.format(min(values)), form.format(max(values))
+    return low if low == high else low + "–" + high
 
-per = {"dispatch": [], "native": []}
-for build in per:
-    for r in range(1, rounds + 1):
-        per[build].append(medians(f"{folder}/{build}-{r}.json"))
-print("instruction set: dispatching", per["dispatch"][0][0], "native", per["native"][0][0])
-names = [n for n in per["dispatch"][0][1] if all(n in runs for _, runs in per["native"])]
-print(f"{'benchmark':<72} {'native/dispatch':>15} {'dispatch':>15} {'native':>15}  MB")
-for name in names:
-    d = [runs[name]["real_time"] for _, runs in per["dispatch"]]
-    n = [runs[name]["real_time"] for _, runs in per["native"]]
-    unit = per["dispatch"][0][1][name]["time_unit"]
-    ratios = [a / b for a, b in zip(n, d)]
-    mb = {span([runs[name]["MB"] for _, runs in per[b]], "{:.1f}")
-          for b in per if "MB" in per[b][0][1][name]}
-    flag = "  <-- outside 5 %" if max(abs(x - 1) for x in ratios) > 0.05 else ""
-    print(f"{name:<72} {span(ratios, '{:.3f}'):>15} {span(d) + ' ' + unit:>15} "
-          f"{span(n) + ' ' + unit:>15}  {'/'.join(sorted(mb))}{flag}")
+print("instruction set: dispatching", sets["dispatch"], "native", sets["native"])
+print(f"{'benchmark':<64} {'native/dispatch':>22} {'dispatch':>16} {'native':>16}  MB")
+for name in listed:
+    pairs = [(d[name], n[name]) for d, n in zip(results["dispatch"], results["native"])
+             if name in d and name in n]
+    if not pairs:
+        continue
+    ratios = [n["real_time"] / d["real_time"] for d, n in pairs]
+    unit = pairs[0][0]["time_unit"]
+    middle = statistics.median(ratios)
+    mb = {span([p[i]["MB"] for p in pairs], "{:.1f}") for i in (0, 1) if "MB" in pairs[0][i]}
+    flag = "  <-- native over 5 % faster" if middle < 0.95 else ""
+    print(f"{short(name):<64} {middle:>7.3f} ({span(ratios, '{:.2f}')}) "
+          f"{statistics.median(d['real_time'] for d, _ in pairs):>11.4g} {unit:<3} "
+          f"{statistics.median(n['real_time'] for _, n in pairs):>11.4g} {unit:<3}  "
+          f"{'/'.join(sorted(mb))}{flag}")
 
-# Two threads against one, each build, each round: the slower two-thread runs.
-slower = []
-for build in per:
-    for r, (_, runs) in enumerate(per[build], 1):
-        for name, one in runs.items():
-            two = runs.get(re.sub(r"threads1(?=\b|/|$)", "threads2", name))
-            if "threads1" in name and two and two["real_time"] > one["real_time"]:
-                slower.append(f"{build} round {r}: {name} {one['real_time']:.4g} against "
-                              f"{two['real_time']:.4g} {one['time_unit']} on two threads")
-print("two threads slower than one:", "none" if not slower else "")
-for line in slower:
-    print("  " + line)
+# Two threads against one, run after each other in the same process.
+print("two threads ÷ one, per soup, over both builds and every round:")
+twos = {}
+for build in builds:
+    for medians in results[build]:
+        for key, one in medians.items():
+            if "threads1" not in key:
+                continue
+            two = medians.get(key.replace("threads1", "threads2"))
+            if two:
+                twos.setdefault(short(key), []).append(
+                    two["real_time"] / one["real_time"])
+for key, ratios in twos.items():
+    middle = statistics.median(ratios)
+    flag = "  <-- two threads slower" if middle > 1 else ""
+    print(f"  {key:<62} {middle:.3f} ({span(ratios, '{:.2f}')}){flag}")
 EOF
