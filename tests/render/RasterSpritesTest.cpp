@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "EveryTarget.h"
 #include "RasterSurface.h"
 #include "RefRenderer.h"
 #include "Renderer.h"
@@ -48,7 +49,7 @@ struct CBatchCase
 };
 
 // The surface's own batch painting leaves exactly the pixels of making the shape calls one
-// after the other, the base class's way.
+// after the other, the base class's way, on every instruction set.
 TEST(RasterSprites, BatchEqualsTheCallsInOrder)
 {
     const CBatchCase cases[] = {
@@ -71,16 +72,39 @@ TEST(RasterSprites, BatchEqualsTheCallsInOrder)
                          << static_cast<int>(shape) << " edge " << c.edge);
             const std::vector<CSprite> sprites =
                 RandomSprites(c.count, c.width, c.height, c.maxRadius);
-            CRasterSurface batch(c.width, c.height), calls(c.width, c.height);
-            const unsigned seed = static_cast<unsigned>(std::rand());
-            std::srand(seed);
-            PaintBackground(batch);
-            std::srand(seed);
-            PaintBackground(calls);
-            batch.PaintSprites(sprites.data(), sprites.size(), shape, c.edge);
+            CRasterSurface background(c.width, c.height);
+            PaintBackground(background);
+            CRasterSurface calls = background;
             calls.CSurface::PaintSprites(sprites.data(), sprites.size(), shape, c.edge);
-            EXPECT_TRUE(SamePixels(batch, calls));
+            ForEveryTarget(
+                [&]
+                {
+                    CRasterSurface batch = background;
+                    batch.PaintSprites(sprites.data(), sprites.size(), shape, c.edge);
+                    EXPECT_TRUE(SamePixels(batch, calls));
+                });
         }
+}
+
+// One surface painting batch after batch, the edge changing between them, paints each with
+// the rows of its own edge.
+TEST(RasterSprites, EachBatchTakesTheRowsOfItsEdge)
+{
+    std::srand(23);
+    const std::vector<CSprite> sprites = RandomSprites(300, 160, 120, 10);
+    for (const ESpriteShape shape : kShapes)
+    {
+        SCOPED_TRACE(testing::Message() << "shape " << static_cast<int>(shape));
+        CRasterSurface batch(160, 120);
+        for (const int edge : {1, 3, 1, 2, 2})
+        {
+            CRasterSurface calls(160, 120);
+            batch.FillSolidRect(0, 0, 160, 120, 0);
+            batch.PaintSprites(sprites.data(), sprites.size(), shape, edge);
+            calls.CSurface::PaintSprites(sprites.data(), sprites.size(), shape, edge);
+            EXPECT_TRUE(SamePixels(batch, calls)) << "edge " << edge;
+        }
+    }
 }
 
 TEST(RasterSprites, EdgedSquareHasABlackEdgeOnTopAndLeftOnly)
@@ -104,7 +128,8 @@ TEST(RasterSprites, EdgedSquareHasABlackEdgeOnTopAndLeftOnly)
     }
 }
 
-// The whole frame on a raster surface: the same pixels as the plain renderer's calls.
+// The whole frame on a raster surface: the same pixels as the plain renderer's calls, on
+// every instruction set.
 TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
 {
     struct CFrameCase
@@ -131,16 +156,20 @@ TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
         FillRandomSlide(slide, ++seed, c.cells);
         CRasterSurface plain(c.params.width, c.params.height);
         reference.RenderSlide(slide, c.params, plain);
-        // A new renderer leaves out the sprites hidden on their points; the second frame
-        // does so only where that paid in the first.
-        CRenderer renderer;
-        renderer.BuildGradient(0x00204080, 0x00ffe0c0);
-        for (int frame = 0; frame < 2; ++frame)
-        {
-            CRasterSurface fast(c.params.width, c.params.height);
-            renderer.RenderSlide(slide, c.params, fast);
-            EXPECT_TRUE(SamePixels(fast, plain)) << "frame " << frame;
-        }
+        ForEveryTarget(
+            [&]
+            {
+                // A new renderer leaves out the sprites hidden on their points; the second
+                // frame does so only where that paid in the first.
+                CRenderer renderer;
+                renderer.BuildGradient(0x00204080, 0x00ffe0c0);
+                for (int frame = 0; frame < 2; ++frame)
+                {
+                    CRasterSurface fast(c.params.width, c.params.height);
+                    renderer.RenderSlide(slide, c.params, fast);
+                    EXPECT_TRUE(SamePixels(fast, plain)) << "frame " << frame;
+                }
+            });
     }
 
     // A dense block: enough visible cells for the two-band painting.
@@ -155,10 +184,15 @@ TEST(RasterSprites, RenderedFrameEqualsThePlainRenderer)
         CRenderer renderer;
         renderer.BuildGradient(0x00204080, 0x00ffe0c0);
         const CRenderParams params{30, 20, 6.0, 400, 380, drawStyle};
-        CRasterSurface fast(params.width, params.height), plain(params.width, params.height);
-        renderer.RenderSlide(block, params, fast);
+        CRasterSurface plain(params.width, params.height);
         reference.RenderSlide(block, params, plain);
-        EXPECT_TRUE(SamePixels(fast, plain)) << "block, style " << drawStyle;
+        ForEveryTarget(
+            [&]
+            {
+                CRasterSurface fast(params.width, params.height);
+                renderer.RenderSlide(block, params, fast);
+                EXPECT_TRUE(SamePixels(fast, plain)) << "block, style " << drawStyle;
+            });
     }
 }
 } // namespace

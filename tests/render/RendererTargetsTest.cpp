@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <hwy/targets.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "EveryTarget.h"
 #include "RecordingSurface.h"
 #include "RefRenderer.h"
 #include "Renderer.h"
@@ -18,12 +17,6 @@
 
 namespace
 {
-// Restores the processor's own choice of instruction set, whatever the test did.
-struct CAllTargets
-{
-    ~CAllTargets() { hwy::SetSupportedTargetsForTest(0); }
-};
-
 // Each instruction set the projection is built for and this processor runs paints exactly what
 // the plain renderer paints: the same rounding everywhere (zooms whose products round), narrow
 // and wide keys, each rotation skipped and applied, batches partly outside the window.
@@ -45,22 +38,18 @@ TEST(RendererTargets, EveryInstructionSetMatchesThePlainRenderer)
         reference.RenderSlide(slide, params, surface);
         expected.push_back(surface.m_calls);
     }
-    const CAllTargets restore;
-    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    ASSERT_FALSE(targets.empty());
-    for (const std::int64_t target : targets)
-    {
-        SCOPED_TRACE(hwy::TargetName(target));
-        hwy::SetSupportedTargetsForTest(target);
-        CRenderer renderer;
-        for (std::size_t v = 0; v < std::size(views); ++v)
+    ForEveryTarget(
+        [&]
         {
-            CRecordingSurface surface;
-            renderer.RenderSlide(slide, views[v], surface);
-            ASSERT_EQ(surface.m_calls.size(), expected[v].size()) << "view " << v;
-            EXPECT_TRUE(surface.m_calls == expected[v]) << "view " << v;
-        }
-    }
+            CRenderer renderer;
+            for (std::size_t v = 0; v < std::size(views); ++v)
+            {
+                CRecordingSurface surface;
+                renderer.RenderSlide(slide, views[v], surface);
+                ASSERT_EQ(surface.m_calls.size(), expected[v].size()) << "view " << v;
+                EXPECT_TRUE(surface.m_calls == expected[v]) << "view " << v;
+            }
+        });
 }
 
 // Each instruction set keeps exactly the keys of the points ProjectPoint gives, truncated, on
@@ -84,32 +73,30 @@ TEST(RendererTargets, EveryInstructionSetKeepsTheProjectedPoints)
         cells.push_back(c);
     ASSERT_GT(cells.size(), 1000u);
 
-    const CAllTargets restore;
-    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets())
-    {
-        SCOPED_TRACE(hwy::TargetName(target));
-        hwy::SetSupportedTargetsForTest(target);
-        CRenderer renderer;
-        for (std::size_t v = 0; v < std::size(views); ++v)
+    ForEveryTarget(
+        [&]
         {
-            const CRenderParams& params = views[v];
-            CRenderParams still = params;
-            still.panX = still.panY = 0.0;
-            std::vector<std::uint64_t> expected;
-            for (const CCell& c : cells)
+            CRenderer renderer;
+            for (std::size_t v = 0; v < std::size(views); ++v)
             {
-                const CScreenPoint p = renderer.ProjectPoint(slide, params, c.x, c.y, c.z);
-                const CScreenPoint q = renderer.ProjectPoint(slide, still, c.x, c.y, c.z);
-                ASSERT_NEAR(p.x, q.x + params.panX, 1e-9) << "view " << v;
-                ASSERT_NEAR(p.y, q.y + params.panY, 1e-9) << "view " << v;
-                ASSERT_EQ(p.depth, q.depth) << "view " << v;
-                expected.push_back(CRenderer::ScreenKey(
-                    static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.depth)));
+                const CRenderParams& params = views[v];
+                CRenderParams still = params;
+                still.panX = still.panY = 0.0;
+                std::vector<std::uint64_t> expected;
+                for (const CCell& c : cells)
+                {
+                    const CScreenPoint p = renderer.ProjectPoint(slide, params, c.x, c.y, c.z);
+                    const CScreenPoint q = renderer.ProjectPoint(slide, still, c.x, c.y, c.z);
+                    ASSERT_NEAR(p.x, q.x + params.panX, 1e-9) << "view " << v;
+                    ASSERT_NEAR(p.y, q.y + params.panY, 1e-9) << "view " << v;
+                    ASSERT_EQ(p.depth, q.depth) << "view " << v;
+                    expected.push_back(CRenderer::ScreenKey(
+                        static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.depth)));
+                }
+                std::sort(expected.begin(), expected.end());
+                expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+                EXPECT_EQ(renderer.CollectKeys(slide, params), expected) << "view " << v;
             }
-            std::sort(expected.begin(), expected.end());
-            expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-            EXPECT_EQ(renderer.CollectKeys(slide, params), expected) << "view " << v;
-        }
-    }
+        });
 }
 } // namespace
