@@ -586,12 +586,14 @@ private slots:
         m_doc->newDocument();
         Run(*m_doc, 3);
         QVERIFY(!m_doc->isModified());
-        m_doc->erase();
+        // A fill, not an erase: the new document's random cluster may have died out in the run,
+        // and erasing an empty slide changes nothing.
+        m_doc->fill();
         QVERIFY(m_doc->isModified());
         Run(*m_doc, 2);
         QVERIFY(m_doc->isModified());
         m_doc->undo(); // the second run
-        m_doc->undo(); // the erase: only the first run is left
+        m_doc->undo(); // the fill: only the first run is left
         QVERIFY(!m_doc->isModified());
         QString error;
         QVERIFY2(m_doc->save(m_sandbox->Path() + "/ran.rle3", &error), qPrintable(error));
