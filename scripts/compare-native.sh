@@ -39,7 +39,7 @@ cores=${CORES:-13,14}
 jobs=${JOBS:-4}
 # The renderer's benchmarks each paint with the plain renderer too, seconds a frame at a million
 # cells, so the default takes the 10^6-cell frames of one client; FILTER=. runs every one.
-filter=${FILTER:-'^(EngineStep|MaskStep|EngineWalk|scaling_|g_soup_.*_threads|peers_.*_engine_|Render/1000x1000/(grown|block)/1000000/)'}
+filter=${FILTER:-'^(EngineStep|MaskStep|EngineWalk|scaling_|g_soup_.*_threads|peers_.*_engine_threads|Render/1000x1000/(grown|block)/1000000/)'}
 for tool in taskset python3 cmake; do
     command -v "$tool" >/dev/null || { echo "compare-native: $tool is needed" >&2; exit 2; }
 done
@@ -103,7 +103,7 @@ results = {b: [] for b in builds}   # per build: one dict of medians per (group,
 sets = {}
 for r in range(rounds):
     print(f"round {r + 1} of {rounds}", file=sys.stderr)
-    for g, (group, names) in enumerate(groups.items()):
+    for g, names in enumerate(groups.values()):
         order = builds if (r + g) % 2 == 0 else builds[::-1]
         for build in order:
             sets[build], medians = run(build, names, f"{r}-{g}")
